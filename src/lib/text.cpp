@@ -1,0 +1,191 @@
+#include "lib/text.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace lib {
+namespace {
+
+// One converter per thread and direction: iconv_t carries state and must not be shared,
+// and opening one per call would dominate the cost of short strings.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much of [*in, *in + *inLeft) as possible into [*out, *out + *outLeft);
+    // returns 0 on success or the errno of the stop (EILSEQ, EINVAL, E2BIG).
+    int Convert(char** in, size_t* inLeft, char** out, size_t* outLeft) {
+        if (iconv(m_cd, in, inLeft, out, outLeft) != static_cast<size_t>(-1)) return 0;
+        int error = errno;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+        return error;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& Cp932ToUtf16Converter() {
+    thread_local Converter converter("UTF-16LE", "CP932");
+    return converter;
+}
+
+Converter& Utf16ToCp932Converter() {
+    thread_local Converter converter("CP932", "UTF-16LE");
+    return converter;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (unsigned char c : bytes)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+bool IsAscii(std::u16string_view text) {
+    for (char16_t c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::u16string Cp932ToUtf16(std::string_view bytes) {
+    std::u16string result;
+    if (IsAscii(bytes)) {
+        result.assign(bytes.begin(), bytes.end());
+        return result;
+    }
+    Converter& converter = Cp932ToUtf16Converter();
+    result.resize(bytes.size());  // never more UTF-16 units than bytes
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* out = reinterpret_cast<char*>(result.data());
+    size_t outLeft = result.size() * sizeof(char16_t);
+    while (inLeft > 0) {
+        int error = converter.Valid() ? converter.Convert(&in, &inLeft, &out, &outLeft) : EILSEQ;
+        if (error == 0) break;
+        // EILSEQ: the byte at `in` starts no valid character; EINVAL: a lead byte at the end.
+        // Either way that one byte becomes U+FFFD and decoding resumes right after it.
+        char16_t replacement = kReplacementChar;
+        std::memcpy(out, &replacement, sizeof replacement);
+        out += sizeof replacement;
+        outLeft -= sizeof replacement;
+        ++in;
+        --inLeft;
+    }
+    result.resize(result.size() - outLeft / sizeof(char16_t));
+    return result;
+}
+
+std::string Utf16ToCp932(std::u16string_view text) {
+    std::string result;
+    if (IsAscii(text)) {
+        result.assign(text.begin(), text.end());
+        return result;
+    }
+    Converter& converter = Utf16ToCp932Converter();
+    result.resize(text.size() * 2);  // at most two bytes per UTF-16 unit
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+    size_t inLeft = text.size() * sizeof(char16_t);
+    char* out = result.data();
+    size_t outLeft = result.size();
+    while (inLeft > 0) {
+        int error = converter.Valid() ? converter.Convert(&in, &inLeft, &out, &outLeft) : EILSEQ;
+        if (error == 0) break;
+        // A character code page 932 lacks, or a lone surrogate: '?' for one UTF-16 unit
+        // (both units of a valid surrogate pair, which code page 932 never holds).
+        char16_t unit;
+        std::memcpy(&unit, in, sizeof unit);
+        size_t skip = sizeof(char16_t);
+        if (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 2 * sizeof(char16_t)) {
+            char16_t next;
+            std::memcpy(&next, in + sizeof(char16_t), sizeof next);
+            if (next >= 0xDC00 && next <= 0xDFFF) skip *= 2;
+        }
+        *out++ = '?';
+        --outLeft;
+        in += skip;
+        inLeft -= skip;
+    }
+    result.resize(result.size() - outLeft);
+    return result;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacementChar;
+        }
+        if (c < 0x80) {
+            result += static_cast<char>(c);
+        } else if (c < 0x800) {
+            result += static_cast<char>(0xC0 | (c >> 6));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            result += static_cast<char>(0xE0 | (c >> 12));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | (c >> 18));
+            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return result;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string result;
+    result.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char lead = utf8[i];
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                   : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F)
+                   : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool valid = length > 0 && i + length <= utf8.size();
+        for (int k = 1; valid && k < length; ++k) {
+            unsigned char next = utf8[i + k];
+            if ((next & 0xC0) != 0x80) valid = false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Reject overlong forms, surrogates and values past U+10FFFF.
+        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (valid && (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
+            valid = false;
+        if (!valid) {
+            result += kReplacementChar;
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            result += static_cast<char16_t>(0xD800 + (c >> 10));
+            result += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            result += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return result;
+}
+
+}  // namespace lib

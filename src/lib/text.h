@@ -1,0 +1,38 @@
+// lib/text.h — conversions at the edges of the program.  Inside, text is UTF-16
+// (char16_t); scripts, iv.txt, config.xml, member names and stored records are code page
+// 932 (Shift-JIS with the NEC and IBM extensions); SDL, fontconfig, the command line, the
+// trace and the tools speak UTF-8.
+//
+// Rule for bytes that are not valid code page 932: each such byte becomes one U+FFFD and
+// decoding goes on at the very next byte.  A lead byte whose second byte cannot follow it
+// yields U+FFFD for the lead byte alone, so the second byte (often an ASCII character or a
+// line break) is still read as itself and nothing after it shifts.  A lead byte at the end
+// of the input also yields U+FFFD.  In the other direction a character code page 932
+// cannot hold (or a lone surrogate) becomes '?', one byte per character.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lib {
+
+inline constexpr char16_t kReplacementChar = u'\uFFFD';
+
+// Code page 932 bytes to UTF-16.
+std::u16string Cp932ToUtf16(std::string_view bytes);
+
+// UTF-16 to code page 932 bytes.
+std::string Utf16ToCp932(std::u16string_view text);
+
+// True for the first byte of a two-byte code page 932 character.
+constexpr bool IsCp932LeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// UTF-8 to UTF-16; each invalid byte becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view utf8);
+
+}  // namespace lib

@@ -1,0 +1,215 @@
+// port/port.h — the platform layer: the one interface through which the game reaches the
+// window, the clock, input, sound output, message boxes, fonts and the user folder.
+//
+// Two backends implement it, chosen at start-up:
+//   sdl       the real program (SDL2 window and audio, fontconfig);
+//   headless  tests and CI: no window and no device; a virtual clock that advances only by
+//             frames and timed waits (it never sleeps), input set by the input script, an
+//             audio sink that pulls the mixer in virtual time, message boxes answered from
+//             a queue.
+// Nothing outside src/port/ includes SDL, fontconfig or OS headers.  All functions are for
+// the main thread unless they say otherwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace port {
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Start and stop
+
+enum class BackendKind { Sdl, Headless };
+
+struct StartOptions {
+    BackendKind backend = BackendKind::Sdl;
+    std::string userDir;            // replaces the per-user folder when not empty
+};
+
+// Selects and starts the backend.  False (with a diagnostic line) when it cannot start.
+bool Start(const StartOptions& options);
+// Closes the window and the audio device, and stops the backend.
+void Stop();
+BackendKind Backend();
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Clock
+
+// Milliseconds since start-up; 32 bits, so it wraps after about 49.7 days.
+uint32_t Milliseconds();
+// A high-resolution counter and its ticks per second.
+uint64_t HighResCounter();
+uint64_t HighResFrequency();
+// Waits `ms` milliseconds.  Headless: advances the virtual clock by `ms` at once.
+void Sleep(uint32_t ms);
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Window and presentation
+
+// A rectangle in game coordinates: left/top inclusive, right/bottom exclusive.
+struct Rect {
+    int left, top, right, bottom;
+};
+
+// A 32-bit picture: bytes blue, green, red, T (T = 255 - alpha), rows stored bottom-up:
+// the row at the top of the picture (y = 0) is the last in memory.  `bits` points at the
+// first byte in memory (the bottom row); `pitch` is the byte distance between rows.
+struct PixelView {
+    const uint8_t* bits;
+    int width;
+    int height;
+    ptrdiff_t pitch;
+};
+
+// Opens the window with a client area of width × height and the caption; headless keeps
+// a 'window' in memory only.
+bool OpenWindow(const std::u16string& caption, int width, int height);
+void CloseWindow();
+// Switches between window and desktop full screen (the picture scaled to fit, aspect
+// kept, letterboxed).  Returns the mode in force afterwards.
+bool SetFullScreen(bool fullScreen);
+bool IsFullScreen();
+
+// Uploads the given rectangles of `picture` and shows the frame.  Only those rectangles
+// are copied; the rest of the previous frame stays.
+void Present(const PixelView& picture, const Rect* rects, size_t count);
+
+// Frame pacing, called once per frame after presenting.  SDL: waits for the next display
+// refresh (vsync, else a sleep to the next 1/60 s).  Headless: advances the virtual clock
+// by 16, 17, 17, 16, 17, 17 … ms, so 60 frames are exactly 1000 ms.
+void WaitNextFrame();
+// Frames completed by WaitNextFrame since start.
+uint64_t FrameCount();
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Events
+
+enum class EventType {
+    CloseRequest,  // the close box, Alt+F4
+    Activate,      // the application became active
+    Deactivate,    // the application became inactive
+    Expose,        // part of the window must be repainted: `rect`
+    Char,          // a typed character: one UTF-16 unit in `ch`
+};
+
+struct Event {
+    EventType type;
+    Rect rect{};          // Expose
+    char16_t ch = 0;      // Char
+};
+
+// Takes the next waiting event; false when there is none.
+bool PollEvent(Event& event);
+// Blocks until an event arrives (SDL; used while the application is inactive so the game
+// does not spin).  Headless: same as PollEvent, it never blocks.
+bool WaitEvent(Event& event);
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Raw input
+
+// DirectInput scan codes of the keys the game reads (the full mapping is in input_keys.h).
+struct RawInput {
+    uint8_t keys[256];     // bit 7 set: key down, indexed by DirectInput scan code
+    uint8_t buttons[3];    // bit 7 set: left, right, middle mouse button down
+    int cursorX, cursorY;  // cursor in game coordinates (through the scaling); may lie
+                           // outside 0..799 × 0..599
+    int wheel;             // wheel steps since the last read (positive: away from the user)
+};
+
+// Reads the current state of keyboard and mouse.
+void ReadRawInput(RawInput& input);
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Message boxes
+
+enum class MsgButtons { Ok, OkCancel, YesNo, AbortRetryIgnore };
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+// Shows a modal message box and returns the answer.  `defaultIndex` picks the default
+// button (0 the first).  Headless: takes the next answer queued by the input script; with
+// none queued the run ends with an error naming the box's title and text.
+MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text,
+                     MsgButtons buttons, MsgIcon icon, int defaultIndex = 0);
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Fonts
+
+struct FontFile {
+    std::string path;   // empty when nothing was found
+    int index = 0;      // face index inside the file (font collections)
+};
+
+// Maps a face name to a font file: "ＭＳ 明朝" to an installed Japanese Mincho face,
+// "ＭＳ ゴシック" and "ＭＳ Ｐゴシック" to a Japanese Gothic face, any installed family
+// by its name, anything else to a Japanese fallback.
+FontFile FindFont(const std::u16string& faceName);
+// The installed families that cover Japanese, sorted, without duplicates.
+std::vector<std::u16string> JapaneseFontFamilies();
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] User folder and single instance
+
+// The per-user folder (ending in '/') holding tamsel.ini and save.dat; made if missing.
+// Empty when it can neither be found nor made.
+std::string UserFolder();
+// Takes the advisory one-instance lock in the user folder; false when another running
+// instance holds it.  The lock lasts until Stop or the end of the process.
+bool AcquireInstanceLock();
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Audio output
+
+// Fills `frameCount` frames of interleaved 16-bit stereo.  Runs on the audio thread (SDL)
+// or on the thread that advances the virtual clock (headless).
+using AudioCallback = void (*)(void* user, int16_t* samples, int frameCount);
+
+struct AudioFormat {
+    int rate = 0;            // frames per second
+    int channels = 2;
+    int blockFrames = 0;     // frames per callback
+};
+
+// Opens the output device at `rate` Hz, 2 channels, 16-bit signed, and starts pulling the
+// callback.  SDL: the audio driver of SDL_AUDIODRIVER (disk and dummy work too).
+// Headless: a sink that pulls the callback block by block as virtual time passes.
+bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained);
+void CloseAudio();
+// Keeps the callback from running between the two calls.
+void LockAudio();
+void UnlockAudio();
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Periodic service (the sound thread)
+
+using ServiceCallback = void (*)(void* user);
+
+// Runs `callback` every `periodMs`.  SDL: on a thread of its own (at the highest priority
+// the OS allows when `highPriority`).  Headless: on the thread that advances the virtual
+// clock, each time the clock passes a period (after the audio sink has pulled its
+// blocks), so runs are repeatable.
+bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
+void StopService();
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Headless control (the input script and the tests drive the headless backend)
+
+namespace headless {
+
+void QueueAnswer(MsgAnswer answer);
+size_t QueuedAnswers();
+void SetKey(int scanCode, bool down);
+void SetButton(int button, bool down);     // 0 left, 1 right, 2 middle
+void SetCursor(int x, int y);
+void AddWheel(int steps);
+void PushEvent(const Event& event);
+// Advances the virtual clock (and with it the audio sink and the periodic service).
+void Advance(uint32_t ms);
+// The picture as the window shows it now (the last presented rectangles applied).
+PixelView Screen();
+
+}  // namespace headless
+
+}  // namespace port
