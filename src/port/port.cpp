@@ -93,12 +93,16 @@ std::u16string FromUtf8(std::string_view utf8) {
 }
 
 void Report(const char* format, ...) {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    std::fprintf(stderr, "tamsel: %s\n", line);
+    std::string line(length > 0 ? length : 0, '\0');
+    if (length > 0) std::vsnprintf(line.data(), line.size() + 1, format, copy);
+    va_end(copy);
+    std::fprintf(stderr, "tamsel: %s\n", line.c_str());
     std::fflush(stderr);
 }
 
@@ -131,7 +135,7 @@ using internal::Current;
 
 bool Start(const StartOptions& options) {
     Stop();
-    if (!internal::SetUserFolderOverride(options.userDir)) return false;
+    internal::SetUserFolderOverride(options.userDir);
     internal::Driver& driver = options.backend == BackendKind::Sdl ? internal::SdlDriver()
                                                                    : internal::HeadlessDriver();
     if (!driver.Start()) return false;

@@ -30,7 +30,7 @@ struct StartOptions {
 };
 
 // Selects and starts the backend (stopping the one running).  False (with a diagnostic
-// line) when it cannot start or the user folder of `userDir` cannot be made.  The headless
+// line) when it cannot start.  The headless
 // backend starts fresh each time: clock at 0, no window, nothing queued.  SDL starts its
 // video only with OpenWindow and its audio only with OpenAudio.
 bool Start(const StartOptions& options);
@@ -165,8 +165,9 @@ std::vector<std::u16string> JapaneseFontFamilies();
 // ---------------------------------------------------------------------------------------
 // [SECTION] User folder and single instance
 
-// The per-user folder (ending in '/') holding tamsel.ini and save.dat; made if missing.
-// Empty when it can neither be found nor made.
+// The per-user folder (ending in '/') holding tamsel.ini and save.dat, or the folder of
+// StartOptions::userDir; made if missing.  Empty (with a diagnostic line) when it can
+// neither be found nor made.
 std::string UserFolder();
 // Takes the advisory one-instance lock in the user folder; false when another running
 // instance holds it.  The lock lasts until Stop or the end of the process.
