@@ -215,7 +215,7 @@ std::vector<InputCommand> ParseInputScript(std::string_view text,
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (!rest.empty() && rest.front() != '#') {
             std::string_view name = NextWord(rest);
-            InputCommand command{InputCommandKind::Close};
+            InputCommand command;
             command.line = line;
             LineParser parser{line, error};
             if (!parser.Parse(name, rest, command)) return {};

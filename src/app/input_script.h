@@ -27,7 +27,7 @@ enum class InputCommandKind {
 
 // Raw key numbers beyond the scan codes name the mouse buttons (app/input.h).
 struct InputCommand {
-    InputCommandKind kind;
+    InputCommandKind kind = InputCommandKind::Close;
     int line = 0;               // line in the script file, from 1
     int a = 0, b = 0;           // N / MS / X,Y / raw key / wheel / menu ID
     bool hasPosition = false;   // click and rclick with X Y
