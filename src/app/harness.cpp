@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/input.h"
+#include "dxdraw/screen_surface.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "lib/message_box.h"
@@ -264,6 +265,12 @@ void Harness::AfterFrame() {
     if (m_nMaxFrames != 0 && port::FrameCount() >= m_nMaxFrames) {
         throw HarnessExit{3, "stopped after " + std::to_string(m_nMaxFrames) + " frames"};
     }
+}
+
+bool SaveScreenshot(const std::string& path) {
+    DxDraw::DxScreenSurface32* screen = Frame().Screen();
+    return screen != nullptr && screen->BackBuffer() != nullptr &&
+           DxDraw::WriteSurfacePng(*screen->BackBuffer(), path);
 }
 
 }  // namespace app
