@@ -208,8 +208,13 @@ void SessionRecorder::EndFrame(bool waitedForPlayer) {
 // ---------------------------------------------------------------------------------------
 // [SECTION] Harness
 
+// The frame that ended the run (a confirmed close, F12) never reached AfterFrame; its
+// inputs are written now.
 Harness::~Harness() {
-    if (m_pRecorder) lib::SetMessageBoxListener(nullptr, nullptr);
+    if (m_pRecorder) {
+        lib::SetMessageBoxListener(nullptr, nullptr);
+        m_pRecorder->EndFrame(m_bWaitedThisFrame);
+    }
     m_pRecorder.reset();
     if (m_pRecordFile != nullptr) std::fclose(m_pRecordFile);
 }

@@ -77,6 +77,8 @@ protected:
 };
 
 TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesQuitsWithoutReport) {
+    const std::string f0 = std::to_string(port::FrameCount());
+    const std::string f1 = std::to_string(port::FrameCount() + 1);
     port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
     port::headless::QueueAnswer(port::MsgAnswer::No);
     FrameStep();
@@ -92,13 +94,14 @@ TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesQuitsWithoutReport) {
         EXPECT_EQ(e.line, 295);
     }
     std::string trace = Trace();
-    EXPECT_NE(trace.find(R"({"ev":"msgbox","frame":0,"title":"終了","text":"終了してもよろしいですか？","answer":"no"})"),
+    EXPECT_NE(trace.find(R"({"ev":"msgbox","frame":)" + f0 + R"(,"title":"終了","text":"終了してもよろしいですか？","answer":"no"})"),
               std::string::npos) << trace;
     EXPECT_NE(trace.find(R"("answer":"yes"})"), std::string::npos);
-    EXPECT_NE(trace.find(R"({"ev":"quit","frame":1})"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"({"ev":"quit","frame":)" + f1 + "}"), std::string::npos) << trace;
 }
 
 TEST_F(FrameTest, MenuRequestsBecomeControlCodesAtTheNextFrame) {
+    const std::string f0 = std::to_string(port::FrameCount());
     struct Case {
         int command;
         std::optional<port::MsgAnswer> answer;
@@ -122,7 +125,7 @@ TEST_F(FrameTest, MenuRequestsBecomeControlCodesAtTheNextFrame) {
     }
     Frame().PendingRequest = kRequestLoad;
     EXPECT_THROW(FrameStep(), ScriptException);
-    EXPECT_NE(Trace().find(R"({"ev":"menu","frame":0,"id":40003})"), std::string::npos) << Trace();
+    EXPECT_NE(Trace().find(R"({"ev":"menu","frame":)" + f0 + R"(,"id":40003})"), std::string::npos) << Trace();
 }
 
 TEST_F(FrameTest, GreyedItemsCommandsAreNotCarriedOut) {
@@ -279,7 +282,9 @@ TEST_F(FrameTest, WaitInputForTimesOutInVirtualTimeOrEndsOnAClick) {
     Frame().SetObserver(&click);
     start = port::Milliseconds();
     EXPECT_EQ(lib::WaitInputFor(5000, lib::kWaitOnPress), lib::kInputLeftButton);
-    EXPECT_EQ(port::Milliseconds() - start, 1017u);
+    uint32_t clicked = port::Milliseconds() - start;
+    EXPECT_GE(clicked, 1000u);
+    EXPECT_LT(clicked, 1034u) << "the wait must end with the click's frame";
     Frame().SetObserver(nullptr);
 }
 
