@@ -14,35 +14,29 @@ namespace DxDraw {
 class DxImage;
 
 // Operations (bits 0-3 of the mode byte).
-enum : uint32_t {
-    BLT_COPY = 0,
-    BLT_BRIGHT = 1,
-    BLT_OPACITY = 2,
-    BLT_ADD = 3,
-    BLT_SUB = 4,
-    BLT_WIPE = 5,
-    BLT_XOR = 10,
-    BLT_ATOP = 11,
-};
+inline constexpr uint32_t BLT_COPY = 0;
+inline constexpr uint32_t BLT_BRIGHT = 1;
+inline constexpr uint32_t BLT_OPACITY = 2;
+inline constexpr uint32_t BLT_ADD = 3;
+inline constexpr uint32_t BLT_SUB = 4;
+inline constexpr uint32_t BLT_WIPE = 5;
+inline constexpr uint32_t BLT_XOR = 10;
+inline constexpr uint32_t BLT_ATOP = 11;
 
 // Alpha variants (bits 4-5 of the mode byte): how the result's T is formed.
-enum : uint32_t {
-    BLT_ALPHA_SRC = 0,    // the source alpha
-    BLT_ALPHA_ADD = 16,   // min(255, source alpha + destination alpha)
-    BLT_ALPHA_SUB = 32,   // max(0, destination alpha - source alpha)
-    BLT_ALPHA_KEEP = 48,  // the destination alpha
-};
+inline constexpr uint32_t BLT_ALPHA_SRC = 0;    // the source alpha
+inline constexpr uint32_t BLT_ALPHA_ADD = 16;   // min(255, source alpha + destination alpha)
+inline constexpr uint32_t BLT_ALPHA_SUB = 32;   // max(0, destination alpha - source alpha)
+inline constexpr uint32_t BLT_ALPHA_KEEP = 48;  // the destination alpha
 
 // Flag bits above the mode byte.
-enum : uint32_t {
-    BLT_MODEMASK = 0xFF,
-    BLT_OPMASK = 0x0F,
-    BLT_VARIANTMASK = 0x30,
-    BLT_USEALPHA = 0x10000,
-    BLT_RESERVED17 = 0x20000,   // cleared by Blt before the kernels run
-    BLT_COLORMASK = 0x40000,
-    BLT_NOSHORTCUT = 0x10000000,
-};
+inline constexpr uint32_t BLT_MODEMASK = 0xFF;
+inline constexpr uint32_t BLT_OPMASK = 0x0F;
+inline constexpr uint32_t BLT_VARIANTMASK = 0x30;
+inline constexpr uint32_t BLT_USEALPHA = 0x10000;
+inline constexpr uint32_t BLT_RESERVED17 = 0x20000;   // cleared by Blt before the kernels run
+inline constexpr uint32_t BLT_COLORMASK = 0x40000;
+inline constexpr uint32_t BLT_NOSHORTCUT = 0x10000000;
 
 // The 32-byte blend parameters (null means all zero).  The mask image pointer is 8 bytes
 // here, so it sits in the 8 bytes at offset 24 rather than at 20; the record keeps its

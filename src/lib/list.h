@@ -32,6 +32,7 @@ struct Ops {
             ++group->m_nCount;
             last = n;
             if (!n->m_pNext) break;
+            n->m_pNext->m_pPrev = n;
         }
         if (before) {
             node->m_pPrev = before->m_pPrev;

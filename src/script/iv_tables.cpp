@@ -3,6 +3,11 @@
 //
 // A block may hold any number of conditions: the record grows past its 8 slots, so a
 // long condition list is honoured in full rather than cut or refused.
+//
+// A condition never reaches into the next line: only blanks are skipped around its
+// operator, so a short line such as "A=1" (whose '1' the operator consumes) has an empty
+// right operand instead of taking the first word of the next line, and the rest of that
+// next line (another condition or the next block's "#") is not skipped with it.
 #include "script/iv_tables.h"
 
 #include "lib/text.h"
@@ -70,9 +75,9 @@ private:
             if (c == '#' || c == 0) return;
             JudgeCondition condition;
             m_reader.ReadWord(condition.left, true);
-            m_reader.SkipWhiteSpace();
+            m_reader.SkipBlanks();
             condition.op = ReadOperator();
-            m_reader.SkipWhiteSpace();
+            m_reader.SkipBlanks();
             m_reader.ReadWord(condition.right, true);
             m_reader.SkipToEndOfLine();
             block.m_conditions.push_back(std::move(condition));

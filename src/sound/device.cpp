@@ -38,6 +38,7 @@ struct DeviceState {
     bool bHighPriority = false;
     int nPlayIdCounter = 0;
     int nStreamSize = 0;
+    port::AudioFormat output;
     std::unique_ptr<Mixer> pMixer;
     StaticSound slots[kStaticSoundSlots];
     SoundChannel channels[kChannelCount];
@@ -151,6 +152,10 @@ void SetPlayIdCounter(int value) { Device().nPlayIdCounter = value; }
 
 int StreamSize() { return Device().nStreamSize; }
 
+uint32_t OutputRate() { return Device().bPresent ? static_cast<uint32_t>(Device().output.rate) : 0; }
+
+int OutputBlockFrames() { return Device().bPresent ? Device().output.blockFrames : 0; }
+
 void ServiceChannels() {
     for (SoundChannel& channel : Device().channels) {
         if (channel.m_pBuffer) ServiceChannel(channel);
@@ -222,6 +227,8 @@ HRESULT SoundStart(const SOUNDSTARTPARAMS& params) {
         mixer->SetDeviceRate(static_cast<uint32_t>(obtained.rate));
         port::UnlockAudio();
     }
+    device.output = obtained;
+    device.output.rate = static_cast<int>(mixer->DeviceRate());
     device.pMixer = std::move(mixer);
     device.bPresent = true;
     device.nStreamSize = params.nStreamSize;

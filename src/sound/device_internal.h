@@ -66,6 +66,10 @@ int StreamSize();
 // One pass over the channels (the sound thread's work); the caller holds the sound lock.
 void ServiceChannels();
 
+// The rate and the frames per callback the audio output granted (0 without a device).
+uint32_t OutputRate();
+int OutputBlockFrames();
+
 // A streaming buffer of `format` and `bytes`; null after the "CreateStreamBuffer" box.
 SoundBuffer* CreateStreamBuffer(const WAVEFORMATEX& format, uint32_t bytes);
 void ReleaseSoundBuffer(SoundBuffer* buffer);

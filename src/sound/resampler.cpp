@@ -12,9 +12,9 @@ namespace sound {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr uint32_t kZeroCrossings = 16;     // half-width of the kernel at the lower rate
+constexpr uint32_t kZeroCrossings = 24;     // half-width of the kernel at the lower rate
 constexpr uint32_t kMaxHalfTaps = 256;      // widest kernel (downsampling by 16)
-constexpr double kCutoff = 0.9;             // of the lower Nyquist frequency
+constexpr double kCutoff = 0.92;            // of the lower Nyquist frequency
 constexpr double kKaiserBeta = 8.6;         // about 85 dB of stop-band attenuation
 constexpr uint32_t kInterpolatedRows = 1024;
 
