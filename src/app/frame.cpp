@@ -60,14 +60,17 @@ void GameFrame::Attach(DxDraw::DxDisplay* display, DxDraw::DxScreenSurface32* sc
     throw ExceptionHandleT{kExceptionOrderlyEnd, "main", line, nullptr, u"Quit"};
 }
 
+// The accelerator keys are read with the frame's input; their commands run at the next
+// pump, one frame later (the window messages of a key and its command never had to be
+// seen in the same frame).
 void GameFrame::PollAccelerators(const port::RawInput& raw) {
     AcceleratorKeys keys{};
     keys.f10 = KeyWentDown(raw, m_acceleratorKeys, dik::kF10);
     keys.enter = KeyWentDown(raw, m_acceleratorKeys, dik::kReturn) ||
                  KeyWentDown(raw, m_acceleratorKeys, dik::kNumpadEnter);
     keys.z = KeyWentDown(raw, m_acceleratorKeys, dik::kZ);
-    keys.alt = KeyHeld(raw, dik::kLeftAlt) || KeyHeld(raw, dik::kRightAlt);
-    keys.ctrl = KeyHeld(raw, dik::kLeftControl) || KeyHeld(raw, dik::kRightControl);
+    keys.alt = KeyHeld(raw, dik::kLMenu) || KeyHeld(raw, dik::kRMenu);
+    keys.ctrl = KeyHeld(raw, dik::kLControl) || KeyHeld(raw, dik::kRControl);
     std::copy(std::begin(raw.keys), std::end(raw.keys), m_acceleratorKeys);
     if (int command = TranslateAccelerator(keys)) PostCommand(command);
 }
@@ -131,9 +134,6 @@ void GameFrame::OnEvent(const port::Event& event) {
 // blocks in the port's event wait (the headless wait never blocks).
 void GameFrame::PumpMessages() {
     for (;;) {
-        port::RawInput raw{};
-        port::ReadRawInput(raw);
-        PollAccelerators(raw);
         port::Event event;
         bool handled = false;
         if (!m_commands.empty()) {
@@ -183,6 +183,7 @@ void GameFrame::Step() {
     ThrowPendingRequest();
     port::RawInput raw{};
     port::ReadRawInput(raw);
+    PollAccelerators(raw);
     Reader().Read(raw, port::HighResCounter(), lib::Input());
     if (m_pObserver != nullptr) m_pObserver->OnRawInput(raw);
     if ((lib::Input().Held & lib::kInputQuit) != 0) ThrowQuit(kQuitLineF12);

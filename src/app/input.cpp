@@ -23,8 +23,8 @@ const KeyTableEntry kKeyTable[22] = {
     {dik::kNumpad7, lib::kInputSkip1},
     {dik::kNumpad9, lib::kInputSkip2},
     {dik::kF12, lib::kInputQuit},
-    {dik::kLeftControl, lib::kInputSkip1},
-    {dik::kRightControl, lib::kInputSkip2},
+    {dik::kLControl, lib::kInputSkip1},
+    {dik::kRControl, lib::kInputSkip2},
 };
 
 namespace {

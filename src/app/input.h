@@ -12,37 +12,13 @@
 #include <cstdint>
 
 #include "lib/frame_input.h"
+#include "port/input_keys.h"
 #include "port/port.h"
 
 namespace app {
 
-// DirectInput scan codes of the keys of the key table (and of the accelerators).
-namespace dik {
-inline constexpr int kEscape = 0x01;
-inline constexpr int kReturn = 0x1C;
-inline constexpr int kLeftControl = 0x1D;
-inline constexpr int kZ = 0x2C;
-inline constexpr int kLeftAlt = 0x38;
-inline constexpr int kF10 = 0x44;
-inline constexpr int kNumpad7 = 0x47;
-inline constexpr int kNumpad8 = 0x48;
-inline constexpr int kNumpad9 = 0x49;
-inline constexpr int kNumpad4 = 0x4B;
-inline constexpr int kNumpad5 = 0x4C;
-inline constexpr int kNumpad6 = 0x4D;
-inline constexpr int kNumpad1 = 0x4F;
-inline constexpr int kNumpad2 = 0x50;
-inline constexpr int kNumpad3 = 0x51;
-inline constexpr int kNumpad0 = 0x52;
-inline constexpr int kF12 = 0x58;
-inline constexpr int kNumpadEnter = 0x9C;
-inline constexpr int kRightControl = 0x9D;
-inline constexpr int kRightAlt = 0xB8;
-inline constexpr int kUp = 0xC8;
-inline constexpr int kLeft = 0xCB;
-inline constexpr int kRight = 0xCD;
-inline constexpr int kDown = 0xD0;
-}  // namespace dik
+// The scan codes of the keys (port/input_keys.h).
+namespace dik = port::dik;
 
 // Raw key numbers of the mouse buttons, after the 256 scan codes.
 inline constexpr int kRawLeftButton = 256;

@@ -20,7 +20,7 @@ constexpr KeyName kKeyNames[] = {
     {"Enter", dik::kReturn, false},       {"Esc", dik::kEscape, false},
     {"Up", dik::kUp, false},              {"Down", dik::kDown, false},
     {"Left", dik::kLeft, false},          {"Right", dik::kRight, false},
-    {"LCtrl", dik::kLeftControl, false},  {"RCtrl", dik::kRightControl, false},
+    {"LCtrl", dik::kLControl, false},  {"RCtrl", dik::kRControl, false},
     {"F12", dik::kF12, false},            {"KP0", dik::kNumpad0, false},
     {"KP1", dik::kNumpad1, false},        {"KP2", dik::kNumpad2, false},
     {"KP3", dik::kNumpad3, false},        {"KP4", dik::kNumpad4, false},

@@ -119,6 +119,8 @@ int DxScreenSurface32::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
             m_dirty.Add(*reinterpret_cast<const RECT*>(arg1));
             PaintContext context = MakePaintContext(nullptr);
             Redraw(false, context, true);
+            // What was just painted need not be painted again by the next frame.
+            m_dirty.Reset(m_dirty.Mode());
             return 1;
         }
         default: return DxScreenSurface::OnMessage(code, arg1, arg2);

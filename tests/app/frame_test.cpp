@@ -149,12 +149,13 @@ TEST_F(FrameTest, F12InAnyFrameQuits) {
 }
 
 TEST_F(FrameTest, AcceleratorsPostTheirCommands) {
-    port::headless::SetKey(dik::kLeftControl, true);
+    port::headless::SetKey(dik::kLControl, true);
     port::headless::SetKey(dik::kZ, true);
     port::headless::QueueAnswer(port::MsgAnswer::Yes);
+    EXPECT_NO_THROW(FrameStep()) << "the frame that reads the keys posts the command";
     EXPECT_THROW(FrameStep(), ScriptException) << "Ctrl+Z asks to step back";
     port::headless::SetKey(dik::kZ, false);
-    port::headless::SetKey(dik::kLeftControl, false);
+    port::headless::SetKey(dik::kLControl, false);
     EXPECT_EQ(port::headless::QueuedAnswers(), 0u);
 }
 
@@ -185,9 +186,15 @@ TEST_F(FrameTest, SpeedCommandsTickAndSetTheSpeeds) {
     for (const Case& c : cases) {
         Frame().PostCommand(c.command);
         FrameStep();
-        if (c.percent >= 0) EXPECT_EQ(lib::MessageSpeedPercent, c.percent) << c.command;
-        if (c.autoWait >= 0) EXPECT_EQ(lib::AutoWaitMs, c.autoWait) << c.command;
-        if (c.command != kCmdAutoOff) EXPECT_TRUE(Menu().IsChecked(c.command)) << c.command;
+        if (c.percent >= 0) {
+            EXPECT_EQ(lib::MessageSpeedPercent, c.percent) << c.command;
+        }
+        if (c.autoWait >= 0) {
+            EXPECT_EQ(lib::AutoWaitMs, c.autoWait) << c.command;
+        }
+        if (c.command != kCmdAutoOff) {
+            EXPECT_TRUE(Menu().IsChecked(c.command)) << c.command;
+        }
     }
 }
 
@@ -227,6 +234,7 @@ TEST_F(FrameTest, AutomaticSkipFollowsTheDrawingTime) {
     EXPECT_EQ(Frame().SkipFrame(), 0);
     EXPECT_EQ(screen->FrameSkipReload(), 0);
     screen->AddChild(new SlowView(40));
+    screen->AddChild(new DxDraw::DxSurfaceSprite32(8, 8));   // something to repaint
     FrameStep();
     EXPECT_EQ(screen->FrameSkipCounter(), 2) << "40 ms of drawing / 16";
     EXPECT_EQ(screen->FrameSkipReload(), 2);
@@ -234,6 +242,7 @@ TEST_F(FrameTest, AutomaticSkipFollowsTheDrawingTime) {
 
 TEST_F(FrameTest, FullScreenSwitchTakesTheMenuBarOff) {
     AttachScreen();
+    port::headless::SetCursor(400, 300);
     EXPECT_TRUE(Frame().MenuBarShown());
     Frame().PostCommand(kCmdToggleFullScreen);
     FrameStep();

@@ -232,6 +232,7 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
     log.lines.clear();
     port::headless::SetButton(0, false);
     port::headless::SetKey(dik::kReturn, false);
+    Frame().QuitRequested = false;   // a new run of the game
     Harness replay;
     ASSERT_TRUE(replay.LoadInputScript(recorded));
     EXPECT_EQ(Run(replay), "quit");

@@ -16,7 +16,7 @@ TEST(InputScriptParse, EveryCommand) {
         "answer yes\nanswer No\nshot out dir/a.png\nclose\n\n   \n",
         error);
     ASSERT_FALSE(error) << error->message;
-    ASSERT_EQ(commands.size(), 19u);
+    ASSERT_EQ(commands.size(), 18u);
     EXPECT_EQ(commands[0].a, kDefaultSyncFrames);
     EXPECT_EQ(commands[0].line, 2);
     EXPECT_EQ(commands[1].a, 10);
@@ -25,7 +25,7 @@ TEST(InputScriptParse, EveryCommand) {
     EXPECT_EQ(commands[4].b, 600);
     EXPECT_FALSE(commands[5].hasPosition);
     EXPECT_TRUE(commands[6].hasPosition);
-    EXPECT_EQ(commands[8].a, dik::kLeftControl);
+    EXPECT_EQ(commands[8].a, dik::kLControl);
     EXPECT_EQ(commands[9].a, kRawLeftButton);
     EXPECT_EQ(commands[10].kind, InputCommandKind::Tap);
     EXPECT_EQ(commands[10].a, dik::kNumpad7);
@@ -34,8 +34,8 @@ TEST(InputScriptParse, EveryCommand) {
     EXPECT_EQ(commands[14].answer, port::MsgAnswer::Yes);
     EXPECT_EQ(commands[15].answer, port::MsgAnswer::No);
     EXPECT_EQ(commands[16].text, "out dir/a.png");
-    EXPECT_EQ(commands[18].kind, InputCommandKind::Close);
-    EXPECT_EQ(commands[18].line, 20);
+    EXPECT_EQ(commands[17].kind, InputCommandKind::Close);
+    EXPECT_EQ(commands[17].line, 19);
 }
 
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {

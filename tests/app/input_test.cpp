@@ -59,8 +59,8 @@ TEST_F(InputReaderTest, KeyTableFoldsSharedBits) {
         int key;
         uint32_t bit;
     } cases[] = {
-        {dik::kLeftControl, lib::kInputSkip1}, {dik::kNumpad7, lib::kInputSkip1},
-        {dik::kRightControl, lib::kInputSkip2}, {dik::kNumpad9, lib::kInputSkip2},
+        {dik::kLControl, lib::kInputSkip1}, {dik::kNumpad7, lib::kInputSkip1},
+        {dik::kRControl, lib::kInputSkip2}, {dik::kNumpad9, lib::kInputSkip2},
         {dik::kNumpadEnter, lib::kInputEnter}, {dik::kNumpad0, lib::kInputEscape},
         {dik::kNumpad8, lib::kInputUp},        {dik::kNumpad6, lib::kInputRight},
         {dik::kF12, lib::kInputQuit},          {dik::kNumpad3, lib::kInputKeypad3},

@@ -193,7 +193,7 @@ TEST_F(DrawTreeTest, DestroyingAVisibleGroupRepaintsWhereItsChildrenWere) {
 TEST_F(DrawTreeTest, DispatchRoutesByKind) {
     // Answers 0 to every message; counts how often it was asked.
     struct Silent : DxDrawView {
-        int OnMessage(int, intptr_t, intptr_t) override { return ++asked, 0; }
+        int OnMessage(int code, intptr_t, intptr_t) override { return asked += code == 0x5000, 0; }
         int asked = 0;
     };
     auto* a = new Silent();
@@ -207,7 +207,7 @@ TEST_F(DrawTreeTest, DispatchRoutesByKind) {
     EXPECT_EQ(a->asked, 1) << "kind 2 goes to the first child";
     root.Dispatch(3, 0x5000, 0, 0);
     EXPECT_EQ(a->asked + b->asked, 4) << "kind 3 goes to every child";
-    EXPECT_EQ(root.Dispatch(4, 0x5000, 0, 0), reinterpret_cast<intptr_t>(a))
+    EXPECT_EQ(root.Dispatch(4, 0x5000, 0, 0), reinterpret_cast<intptr_t>(static_cast<ssView*>(a)))
         << "kind 4 returns the first child that does not handle the message";
     int count = 0;
     ssView plain;
