@@ -1,9 +1,10 @@
 // app/entry.cpp — the program entry: reads the options, starts the platform layer, keeps
 // to one instance, opens the window and runs the frame loop until the window is closed.
 //
-// Exit codes: 0 a normal end (also a second instance, which leaves at once); 2 a bad
-// command line (and a headless message box nobody answered, see port.h); 3 the frame
-// limit of --max-frames was reached.  The loop here only shows a black 800 × 600 picture:
+// Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 the user
+// folder cannot be made, or the window cannot be opened; 2 a bad command line (and a
+// headless message box nobody answered, see port.h); 3 the frame limit of --max-frames
+// was reached.  The loop here only shows a black 800 × 600 picture:
 // the game's frame step takes its place once it exists.
 #include "app/entry.h"
 
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/text.h"
 #include "port/port.h"
 
 #ifndef TAMSEL_VERSION
@@ -26,6 +28,7 @@ namespace app {
 namespace {
 
 constexpr int kExitNormal = 0;
+constexpr int kExitFatal = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitFrameLimit = 3;
 
@@ -151,7 +154,12 @@ int RunFrames(const Options& options) {
     bool active = true;
     bool repaint = true;
     while (PumpEvents(active, repaint)) {
-        if (!active) continue;
+        if (!active) {
+            // Nothing advances, but an uncovered window is given its picture again.
+            if (repaint) picture.Present(true);
+            repaint = false;
+            continue;
+        }
         if (options.maxFrames && port::FrameCount() >= *options.maxFrames) return kExitFrameLimit;
         picture.Present(repaint);
         repaint = false;
@@ -160,16 +168,28 @@ int RunFrames(const Options& options) {
     return kExitNormal;
 }
 
+// The user folder must exist before anything is read or locked there; when it cannot be
+// made the player is told which folder it was.
+bool EnsureUserFolder(const Options& options) {
+    if (!port::UserFolder().empty()) return true;
+    std::string folder = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
+    port::MessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
+                     port::MsgButtons::Ok, port::MsgIcon::Warning);
+    return false;
+}
+
 int RunGame(const Options& options) {
     port::StartOptions start;
     start.backend = options.headless ? port::BackendKind::Headless : port::BackendKind::Sdl;
     start.userDir = options.userDir;
-    if (!port::Start(start)) return 1;
+    if (!port::Start(start)) return kExitFatal;
     int result = kExitNormal;
-    if (!port::AcquireInstanceLock()) {
+    if (!EnsureUserFolder(options)) {
+        result = kExitFatal;
+    } else if (!port::AcquireInstanceLock()) {
         result = kExitNormal;  // a second instance leaves at once, quietly successful
     } else if (!port::OpenWindow(kCaption, kGameWidth, kGameHeight)) {
-        result = 1;
+        result = kExitFatal;
     } else {
         result = RunFrames(options);
     }

@@ -32,6 +32,7 @@ fi
 display=$(head -n 1 "$work/display")
 
 DISPLAY=":$display" SDL_AUDIODRIVER=dummy timeout 60 "$program" video
+DISPLAY=":$display" SDL_AUDIODRIVER=dummy timeout 60 "$program" menubar
 # A bare Xvfb has no window manager to resize a window going full screen, so an OpenGL
 # drawable keeps the window's size; SDL's software renderer draws SDL's own idea of the
 # window, which is what the letterbox geometry needs checking against.
