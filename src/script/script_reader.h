@@ -50,6 +50,9 @@ public:
     // Appends the word characters (0-9, @-Z, _, a-z) that follow to `out`, upper-cased
     // when `upper` is set.
     void ReadWord(std::u16string& out, bool upper);
+    // Appends the bytes up to the line break or NUL to `out` and returns that '\n' or 0
+    // (consumed, as GetByte would).
+    int ReadLine(std::string& out);
     // As GetByte, but `//` starts a comment running to the line break, which is returned.
     int GetByteSkippingComments();
 
