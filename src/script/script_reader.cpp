@@ -5,13 +5,13 @@
 namespace TextScript {
 
 void ScriptReader::Reset(const char* text) {
-    m_pStart = m_pCursor = reinterpret_cast<const unsigned char*>(text);
+    m_pCursor = reinterpret_cast<const unsigned char*>(text);
     m_nLine = 1;
     m_nPushed = 0;
 }
 
 void ScriptReader::PushBack(int c) {
-    TAMSEL_ASSERT(m_nPushed < kPushbackDepth, "script/reader", 1);
+    TAMSEL_ASSERT(m_nPushed < kPushbackDepth, "script/reader", __LINE__);
     if (m_nPushed >= kPushbackDepth) return;
     m_pushback[m_nPushed++] = static_cast<unsigned char>(c);
     if (c == '\n') --m_nLine;

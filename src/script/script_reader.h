@@ -59,7 +59,6 @@ public:
     int32_t Line() const { return m_nLine; }
 
 private:
-    const unsigned char* m_pStart = nullptr;   // first byte of the text
     const unsigned char* m_pCursor = nullptr;  // next byte to read
     int32_t m_nLine = 1;
     int m_nPushed = 0;
