@@ -2,13 +2,14 @@
 //   index load of a 65,535-entry version-6 archive   (peer: reading the same bytes raw)
 //   lookup in a directory of 65,534 entries           (peer: the scan of the range)
 //   CZipFile::Decompress of a 4 MB member, single-call and chunked paths
-//                                                     (peer: zlib's uncompress)
+//                                                     (peer: zlib's uncompress, interleaved)
 //   LZSS decoding, and packing a folder with --lzss   (peer: memcpy of the output)
 // and ends with the goal lines.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -187,32 +188,34 @@ const ZipMember& Zip(bool chunked) {
     return members[chunked] = std::move(member);
 }
 
-void BM_ZipDecompress(benchmark::State& state) {
+// Ours and zlib's uncompress alternate within each iteration, each timed in CPU time, so
+// a change in the machine's load hits both sides alike.
+void BM_ZipDecompressVsUncompress(benchmark::State& state) {
     bool chunked = state.range(0);
     const ZipMember& member = Zip(chunked);
     IArchive* archive = OpenArchive(member.archive);
     ICompressedFile* reader = archive->OpenCompressed(u"m");
-    std::vector<uint8_t> out(kZipSize);
-    for (auto _ : state)
-        if (reader->Decompress(out.data()) != kZipSize) state.SkipWithError("decompression failed");
+    std::vector<uint8_t> ours(kZipSize), theirs(kZipSize);
+    double oursSeconds = 0, zlibSeconds = 0;
+    for (auto _ : state) {
+        std::clock_t start = std::clock();
+        if (reader->Decompress(ours.data()) != kZipSize) state.SkipWithError("decompression failed");
+        std::clock_t middle = std::clock();
+        uLongf size = theirs.size();
+        uncompress(theirs.data(), &size, member.packed.data(), member.packed.size());
+        std::clock_t end = std::clock();
+        oursSeconds += double(middle - start) / CLOCKS_PER_SEC;
+        zlibSeconds += double(end - middle) / CLOCKS_PER_SEC;
+    }
+    if (ours != theirs) state.SkipWithError("the outputs differ");
     state.SetLabel(member.packed.size() < 0x20000 ? "single call" : "chunked");
-    state.SetBytesProcessed(state.iterations() * kZipSize);
+    state.counters["ours_ms"] = oursSeconds * 1e3 / state.iterations();
+    state.counters["zlib_ms"] = zlibSeconds * 1e3 / state.iterations();
+    state.counters["ratio"] = zlibSeconds / oursSeconds;
     reader->Release();
     archive->Release();
 }
-BENCHMARK(BM_ZipDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_ZipPeerUncompress(benchmark::State& state) {
-    const ZipMember& member = Zip(state.range(0));
-    std::vector<uint8_t> out(kZipSize);
-    for (auto _ : state) {
-        uLongf size = out.size();
-        uncompress(out.data(), &size, member.packed.data(), member.packed.size());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(state.iterations() * kZipSize);
-}
-BENCHMARK(BM_ZipPeerUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipDecompressVsUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Script text mixed with picture-like runs: what LZSS members hold.
 std::vector<uint8_t> LzssContent(size_t size) {
@@ -267,6 +270,7 @@ public:
     struct Figures {
         double seconds;          // CPU time per iteration (steadier than wall time on a shared machine)
         double bytesPerSecond;
+        double ratio;            // the "ratio" counter of a side-by-side run
     };
     std::map<std::string, Figures> figures;
 
@@ -274,8 +278,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             double perIteration = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto bytes = run.counters.find("bytes_per_second");
-            figures[run.benchmark_name()] = {perIteration, bytes == run.counters.end() ? 0.0 : double(bytes->second)};
+            auto counter = [&](const char* name) {
+                auto found = run.counters.find(name);
+                return found == run.counters.end() ? 0.0 : double(found->second);
+            };
+            figures[run.benchmark_name()] = {perIteration, counter("bytes_per_second"), counter("ratio")};
         }
     }
 };
@@ -297,11 +304,10 @@ int main(int argc, char** argv) {
     if (has("BM_IndexLoad")) Goal("saf6_index_load_65535", f["BM_IndexLoad"].seconds * 1e3, "ms", "<=", 10);
     if (has("BM_Lookup")) Goal("lookup_in_65534_entry_directory", f["BM_Lookup"].seconds * 1e6, "us", "<=", 1);
     for (int chunked : {0, 1}) {
-        std::string ours = "BM_ZipDecompress/" + std::to_string(chunked);
-        std::string peer = "BM_ZipPeerUncompress/" + std::to_string(chunked);
-        if (has(ours.c_str()) && has(peer.c_str()))
+        std::string name = "BM_ZipDecompressVsUncompress/" + std::to_string(chunked) + "/min_time:2.000";
+        if (has(name.c_str()))
             Goal(chunked ? "zip_decompress_chunked_vs_uncompress" : "zip_decompress_single_vs_uncompress",
-                 f[peer].seconds / f[ours].seconds, "x", ">=", 0.95);
+                 f[name].ratio, "x", ">=", 0.95);
     }
     if (has("BM_LzssDecode")) Goal("lzss_decode", f["BM_LzssDecode"].bytesPerSecond / 1e6, "MB/s", ">=", 300);
     if (has("BM_PackLzss")) Goal("saftool_pack_lzss", f["BM_PackLzss"].bytesPerSecond / 1e6, "MB/s", ">=", 20);

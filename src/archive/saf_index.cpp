@@ -40,7 +40,9 @@ void AppendCp932(std::u16string& out, std::string_view name) {
             return;
         }
     }
-    out.append(name.begin(), name.end());
+    size_t at = out.size();
+    out.resize(at + name.size());
+    for (size_t i = 0; i < name.size(); ++i) out[at + i] = static_cast<unsigned char>(name[i]);
 }
 
 }  // namespace
