@@ -83,6 +83,11 @@ void WaitNextFrame();
 // Frames completed by WaitNextFrame since start.
 uint64_t FrameCount();
 
+// Reads back the game area of the frame as the window shows it now: BGRT bytes, rows
+// bottom-up like PixelView, `width` × `height` as displayed (800 × 600 in window mode;
+// scaled in full screen).  The T bytes read back as 0.  False when there is no window.
+bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height);
+
 // ---------------------------------------------------------------------------------------
 // [SECTION] Events
 
@@ -109,7 +114,7 @@ bool WaitEvent(Event& event);
 // ---------------------------------------------------------------------------------------
 // [SECTION] Raw input
 
-// DirectInput scan codes of the keys the game reads (the full mapping is in input_keys.h).
+// Keys are DirectInput scan codes (port/input_keys.h names them).
 struct RawInput {
     uint8_t keys[256];     // bit 7 set: key down, indexed by DirectInput scan code
     uint8_t buttons[3];    // bit 7 set: left, right, middle mouse button down

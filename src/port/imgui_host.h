@@ -1,0 +1,34 @@
+// port/imgui_host.h — the Dear ImGui host of the SDL backend, for the menu bar and the
+// dialogs (src/ui/).  The backend owns the ImGui context, feeds it the window's events,
+// loads a Japanese font from the fonts service (a Gothic face, 16 px, the Japanese glyph
+// ranges) and renders ImGui's draw lists over the game picture in every Present.  The
+// headless backend has no ImGui context; there the hook is never called.
+//
+// This header itself includes no ImGui, so the layers above may hold the hook's state
+// without seeing ImGui; only src/ui/ calls ImGui inside the hook.
+#pragma once
+
+namespace port::imgui_host {
+
+// Called once per presented frame between ImGui::NewFrame and ImGui::Render, on the main
+// thread; draw the menu bar and the open dialogs here.  Null removes the hook, and without
+// a hook no ImGui frame runs at all.
+using FrameHook = void (*)(void* user);
+void SetFrameHook(FrameHook hook, void* user);
+
+// Reserves `pixels` above the game area in window mode (a menu bar): the window grows by
+// that much, the game picture keeps its size below it, and cursor positions stay in game
+// coordinates.  In full screen nothing is reserved and the bar is drawn over the picture.
+void ReserveBarHeight(int pixels);
+int BarHeight();
+
+// True when a window with an ImGui context is open (the SDL backend).
+bool Available();
+
+// True while ImGui wants the mouse or the keyboard (a popup under the cursor, a text
+// field with the focus); the raw input then reads those devices as idle so a click on a
+// menu does not also reach the game.
+bool WantsMouse();
+bool WantsKeyboard();
+
+}  // namespace port::imgui_host

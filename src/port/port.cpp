@@ -1,0 +1,176 @@
+// port/port.cpp — the common core of the platform layer: picks the backend at Start and
+// forwards every call of port.h to it, counts frames, and holds the helpers both backends
+// share (text at the edges, the letterbox geometry, diagnostics).
+//
+// Calls made before Start (unit tests of the layers above do this) go to the headless
+// backend, started on first use, so nothing ever touches a device by accident.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "port/port_internal.h"
+
+namespace port {
+namespace internal {
+namespace {
+
+Driver* g_driver = nullptr;          // the started backend
+BackendKind g_backend = BackendKind::Headless;
+uint64_t g_frameCount = 0;
+
+Driver& Current() {
+    if (!g_driver) {
+        g_driver = &HeadlessDriver();
+        g_driver->Start();
+    }
+    return *g_driver;
+}
+
+void SetDriver(Driver* driver, BackendKind kind) {
+    g_driver = driver;
+    g_backend = kind;
+    g_frameCount = 0;
+}
+
+}  // namespace
+
+void Driver::ReadRawInput(RawInput& input) { input = RawInput{}; }
+
+int AudioBlockFrames(int rate) {
+    int frames = 256;
+    while (frames * 1000 < rate * 16) frames *= 2;  // first power of two of at least 16 ms
+    return frames;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    if (text.empty()) return {};
+    char* converted = SDL_iconv_string("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(text.data()),
+                                       text.size() * sizeof(char16_t));
+    if (!converted) return {};
+    std::string result(converted);
+    SDL_free(converted);
+    return result;
+}
+
+std::u16string FromUtf8(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    char* converted = SDL_iconv_string("UTF-16LE", "UTF-8", utf8.data(), utf8.size());
+    if (!converted) return {};
+    // SDL terminates the result with four zero bytes; the text holds no U+0000 of its own
+    // unless the input did, which names and captions never do.
+    std::u16string result(reinterpret_cast<const char16_t*>(converted));
+    SDL_free(converted);
+    return result;
+}
+
+void Report(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "tamsel: %s\n", line);
+    std::fflush(stderr);
+}
+
+Viewport FitGameArea(int windowW, int windowH, int barHeight, int gameW, int gameH) {
+    int areaH = std::max(windowH - barHeight, 1);
+    int areaW = std::max(windowW, 1);
+    // Integer cross-multiplication picks the limiting side without rounding drift.
+    Viewport viewport{};
+    if (static_cast<int64_t>(areaW) * gameH <= static_cast<int64_t>(areaH) * gameW) {
+        viewport.w = areaW;
+        viewport.h = static_cast<int>(static_cast<int64_t>(areaW) * gameH / gameW);
+    } else {
+        viewport.h = areaH;
+        viewport.w = static_cast<int>(static_cast<int64_t>(areaH) * gameW / gameH);
+    }
+    viewport.x = (areaW - viewport.w) / 2;
+    viewport.y = barHeight + (areaH - viewport.h) / 2;
+    return viewport;
+}
+
+void WindowToGame(const Viewport& viewport, int gameW, int gameH, int wx, int wy, int* gx,
+                  int* gy) {
+    *gx = static_cast<int>(std::floor(static_cast<double>(wx - viewport.x) * gameW / viewport.w));
+    *gy = static_cast<int>(std::floor(static_cast<double>(wy - viewport.y) * gameH / viewport.h));
+}
+
+}  // namespace internal
+
+using internal::Current;
+
+bool Start(const StartOptions& options) {
+    Stop();
+    if (!internal::SetUserFolderOverride(options.userDir)) return false;
+    internal::Driver& driver = options.backend == BackendKind::Sdl ? internal::SdlDriver()
+                                                                   : internal::HeadlessDriver();
+    if (!driver.Start()) return false;
+    internal::SetDriver(&driver, options.backend);
+    return true;
+}
+
+void Stop() {
+    if (!internal::g_driver) return;
+    internal::g_driver->StopService();
+    internal::g_driver->CloseAudio();
+    internal::g_driver->CloseWindow();
+    internal::g_driver->Stop();
+    internal::SetDriver(nullptr, BackendKind::Headless);
+    internal::ReleaseInstanceLock();
+}
+
+BackendKind Backend() { return internal::g_backend; }
+
+uint32_t Milliseconds() { return Current().Milliseconds(); }
+uint64_t HighResCounter() { return Current().HighResCounter(); }
+uint64_t HighResFrequency() { return Current().HighResFrequency(); }
+void Sleep(uint32_t ms) { Current().Sleep(ms); }
+
+bool OpenWindow(const std::u16string& caption, int width, int height) {
+    return Current().OpenWindow(caption, width, height);
+}
+void CloseWindow() { Current().CloseWindow(); }
+bool SetFullScreen(bool fullScreen) { return Current().SetFullScreen(fullScreen); }
+bool IsFullScreen() { return Current().IsFullScreen(); }
+
+void Present(const PixelView& picture, const Rect* rects, size_t count) {
+    Current().Present(picture, rects, count);
+}
+
+void WaitNextFrame() {
+    Current().WaitNextFrame();
+    ++internal::g_frameCount;
+}
+
+uint64_t FrameCount() { return internal::g_frameCount; }
+
+bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height) {
+    return Current().CaptureScreen(pixels, width, height);
+}
+
+bool PollEvent(Event& event) { return Current().PollEvent(event); }
+bool WaitEvent(Event& event) { return Current().WaitEvent(event); }
+void ReadRawInput(RawInput& input) { Current().ReadRawInput(input); }
+
+MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text, MsgButtons buttons,
+                     MsgIcon icon, int defaultIndex) {
+    return Current().MessageBox(title, text, buttons, icon, defaultIndex);
+}
+
+bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained) {
+    return Current().OpenAudio(rate, callback, user, obtained);
+}
+void CloseAudio() { Current().CloseAudio(); }
+void LockAudio() { Current().LockAudio(); }
+void UnlockAudio() { Current().UnlockAudio(); }
+
+bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority) {
+    return Current().StartService(callback, user, periodMs, highPriority);
+}
+void StopService() { Current().StopService(); }
+
+}  // namespace port

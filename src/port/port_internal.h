@@ -1,0 +1,96 @@
+// port/port_internal.h — what a backend implements, and the helpers the common core shares
+// with the backends.  Not for code outside src/port/.
+//
+// The common core (port.cpp) owns the choice of backend, the frame counter, the user
+// folder, the instance lock and the fonts; everything that differs between the real
+// program and the headless runs goes through one Driver.  Every operation has a harmless
+// default here, so a backend overrides only what it has and the core never checks for a
+// missing entry.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+#include "port/port.h"
+
+namespace port::internal {
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    virtual bool Start() { return true; }
+    virtual void Stop() {}
+
+    // Clock.
+    virtual uint32_t Milliseconds() = 0;
+    virtual uint64_t HighResCounter() = 0;
+    virtual uint64_t HighResFrequency() = 0;
+    virtual void Sleep(uint32_t ms) = 0;
+
+    // Window and presentation.
+    virtual bool OpenWindow(const std::u16string&, int, int) { return false; }
+    virtual void CloseWindow() {}
+    virtual bool SetFullScreen(bool) { return false; }
+    virtual bool IsFullScreen() { return false; }
+    virtual void Present(const PixelView&, const Rect*, size_t) {}
+    virtual void WaitNextFrame() {}
+    virtual bool CaptureScreen(std::vector<uint8_t>&, int&, int&) { return false; }
+
+    // Events and raw input.
+    virtual bool PollEvent(Event&) { return false; }
+    virtual bool WaitEvent(Event& event) { return PollEvent(event); }
+    virtual void ReadRawInput(RawInput& input);
+
+    // Message boxes.
+    virtual MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text,
+                                 MsgButtons buttons, MsgIcon icon, int defaultIndex) = 0;
+
+    // Audio output and the periodic service.
+    virtual bool OpenAudio(int, AudioCallback, void*, AudioFormat*) { return false; }
+    virtual void CloseAudio() {}
+    virtual void LockAudio() {}
+    virtual void UnlockAudio() {}
+    virtual bool StartService(ServiceCallback, void*, uint32_t, bool) { return false; }
+    virtual void StopService() {}
+};
+
+// The two backends (each made once, on first use).
+Driver& HeadlessDriver();
+Driver& SdlDriver();
+
+// The frames of one audio callback block at `rate`: the first power of two lasting at
+// least 16 ms, a block a desktop sound server handles comfortably (1024 at 44100 Hz, 512
+// at 22050 Hz).  Both backends use it, so the mixer sees the same blocks in tests.
+int AudioBlockFrames(int rate);
+
+// The user folder and the instance lock (user_folder.cpp).  An empty override keeps the
+// per-user folder; a non-empty one is made if missing (false, reported, when it cannot be).
+bool SetUserFolderOverride(const std::string& folder);
+void ReleaseInstanceLock();
+
+// UTF-16 <-> UTF-8 at the edges of the platform layer (SDL, fontconfig, diagnostics).
+// lib/text.h sits above this layer, so these go through SDL's iconv; an invalid sequence
+// becomes U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view utf8);
+
+// One diagnostic line on standard error, prefixed "tamsel: " (the platform layer lies
+// below lib/diag.h, so it writes directly).
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The game area inside a window of `windowW` × `windowH` pixels whose top `barHeight`
+// pixels belong to a menu bar: the `gameW` × `gameH` picture scaled to fit with its aspect
+// kept, centred, the rest letterboxed.
+struct Viewport {
+    int x, y, w, h;
+};
+Viewport FitGameArea(int windowW, int windowH, int barHeight, int gameW, int gameH);
+
+// Window coordinates to game coordinates through `viewport` (floor, so a point left of or
+// above the game area maps to a negative value, never to 0).
+void WindowToGame(const Viewport& viewport, int gameW, int gameH, int wx, int wy,
+                  int* gx, int* gy);
+
+}  // namespace port::internal

@@ -1,0 +1,108 @@
+// port/sdl/audio.cpp — the SDL backend's sound output and the periodic service.
+//
+// The device is opened in the game's format (16-bit signed stereo at the asked rate); SDL
+// converts if the hardware wants another, so the mixer never sees a second format.  The
+// driver is the one SDL_AUDIODRIVER names: "disk" writes the mix to a file and "dummy"
+// consumes it at the device's pace, which tests use.  The service thread wakes every
+// period on a steady clock; a late wake-up is not made up by running twice.
+#include <chrono>
+
+#include "port/sdl/sdl_backend.h"
+
+namespace port::internal {
+namespace {
+
+void SDLCALL FeedDevice(void* backend, Uint8* stream, int length) {
+    static_cast<SdlBackend*>(backend)->Mix(reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+}  // namespace
+
+void SdlBackend::Mix(int16_t* samples, int frameCount) { m_audioCallback(m_audioUser, samples, frameCount); }
+
+bool SdlBackend::OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained) {
+    CloseAudio();
+    if (rate <= 0 || !callback) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Report("cannot start the SDL audio: %s", SDL_GetError());
+        return false;
+    }
+    m_audioCallback = callback;
+    m_audioUser = user;
+    SDL_AudioSpec wanted{};
+    wanted.freq = rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = static_cast<Uint16>(AudioBlockFrames(rate));
+    wanted.callback = FeedDevice;
+    wanted.userdata = this;
+    SDL_AudioSpec got{};
+    m_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (m_audioDevice == 0) {
+        Report("cannot open the sound device: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    if (obtained) *obtained = AudioFormat{rate, 2, got.samples};
+    SDL_PauseAudioDevice(m_audioDevice, 0);
+    return true;
+}
+
+void SdlBackend::CloseAudio() {
+    if (m_audioDevice == 0) return;
+    SDL_CloseAudioDevice(m_audioDevice);  // waits for a running callback to return
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_audioDevice = 0;
+}
+
+void SdlBackend::LockAudio() {
+    if (m_audioDevice) SDL_LockAudioDevice(m_audioDevice);
+}
+
+void SdlBackend::UnlockAudio() {
+    if (m_audioDevice) SDL_UnlockAudioDevice(m_audioDevice);
+}
+
+bool SdlBackend::StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority) {
+    return m_service.Start(callback, user, periodMs, highPriority);
+}
+
+bool ServiceThread::Start(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority) {
+    Stop();
+    if (!callback || periodMs == 0) return false;
+    m_callback = callback;
+    m_user = user;
+    m_stopping = false;
+    m_thread = std::thread([this, periodMs, highPriority] { Run(periodMs, highPriority); });
+    return true;
+}
+
+void ServiceThread::Stop() {
+    if (!m_thread.joinable()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void ServiceThread::Run(uint32_t periodMs, bool highPriority) {
+    // SDL asks the OS (directly, or through RealtimeKit on Linux) for the priority; a
+    // desktop user may be refused, and the service then runs at normal priority.
+    if (highPriority && SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0)
+        Report("the sound thread runs at normal priority: %s", SDL_GetError());
+    const auto period = std::chrono::milliseconds(periodMs);
+    auto next = std::chrono::steady_clock::now() + period;
+    std::unique_lock lock(m_mutex);
+    while (!m_wake.wait_until(lock, next, [this] { return m_stopping; })) {
+        lock.unlock();
+        m_callback(m_user);
+        lock.lock();
+        next += period;
+        auto now = std::chrono::steady_clock::now();
+        if (next < now) next = now + period;
+    }
+}
+
+}  // namespace port::internal

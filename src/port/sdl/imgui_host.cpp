@@ -1,0 +1,95 @@
+// port/sdl/imgui_host.cpp — the Dear ImGui host of the SDL backend (see port/imgui_host.h):
+// one context for the window, the SDL2 platform backend and the SDL_Renderer backend, and
+// a Japanese Gothic face from the fonts service with the Japanese glyph ranges.  ImGui
+// writes no imgui.ini: the game keeps no ImGui layout between runs.
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include "port/imgui_host.h"
+#include "port/sdl/sdl_backend.h"
+
+namespace port {
+namespace {
+
+constexpr float kFontPixels = 16.0f;        // the height of the system's menu text
+
+ImGuiContext* g_context = nullptr;
+imgui_host::FrameHook g_hook = nullptr;
+void* g_hookUser = nullptr;
+int g_barHeight = 0;
+
+void LoadJapaneseFont(ImGuiIO& io) {
+    FontFile font = FindFont(u"ＭＳ Ｐゴシック");
+    if (font.path.empty()) {
+        internal::Report("no Japanese font for the menus; ImGui's own font is used");
+        return;
+    }
+    ImFontConfig config;
+    config.FontNo = font.index;
+    if (!io.Fonts->AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, io.Fonts->GetGlyphRangesJapanese()))
+        internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
+}
+
+}  // namespace
+
+namespace internal::imgui {
+
+void Init(SDL_Window* window, SDL_Renderer* renderer) {
+    IMGUI_CHECKVERSION();
+    g_context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    LoadJapaneseFont(io);
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
+    ImGui_ImplSDLRenderer_Init(renderer);
+}
+
+void Shutdown() {
+    if (!g_context) return;
+    ImGui_ImplSDLRenderer_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(g_context);
+    g_context = nullptr;
+}
+
+void ProcessEvent(const SDL_Event& event) {
+    if (g_context) ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void RenderFrame() {
+    if (!g_context || !g_hook) return;
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    g_hook(g_hookUser);
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace internal::imgui
+
+namespace imgui_host {
+
+void SetFrameHook(FrameHook hook, void* user) {
+    g_hook = hook;
+    g_hookUser = user;
+}
+
+void ReserveBarHeight(int pixels) {
+    g_barHeight = pixels > 0 ? pixels : 0;
+    internal::TheSdlBackend().ApplyBarHeight();
+}
+
+int BarHeight() { return g_barHeight; }
+
+bool Available() { return g_context != nullptr; }
+
+bool WantsMouse() { return g_context && g_hook && ImGui::GetIO().WantCaptureMouse; }
+
+bool WantsKeyboard() { return g_context && g_hook && ImGui::GetIO().WantCaptureKeyboard; }
+
+}  // namespace imgui_host
+
+}  // namespace port

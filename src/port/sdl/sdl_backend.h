@@ -1,0 +1,115 @@
+// port/sdl/sdl_backend.h — the SDL backend's driver, shared by the files of port/sdl/:
+// window.cpp (window, presentation, pacing, events, raw input), keymap.cpp (SDL scancodes
+// to DirectInput codes), audio.cpp (device and periodic service), message_box.cpp and
+// imgui_host.cpp.
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "port/port_internal.h"
+
+namespace port::internal {
+
+// Every scancode that has a DirectInput code (port/input_keys.h), for reading the keyboard.
+struct KeyMapping {
+    SDL_Scancode scancode;
+    int code;
+};
+const KeyMapping* KeyMappings(size_t* count);
+
+// The ImGui host (imgui_host.cpp), driven by the backend.
+namespace imgui {
+void Init(SDL_Window* window, SDL_Renderer* renderer);
+void Shutdown();
+void ProcessEvent(const SDL_Event& event);
+// Runs one ImGui frame with the hook and renders it; nothing without a hook.
+void RenderFrame();
+}  // namespace imgui
+
+// Runs the periodic service on a thread of its own.
+class ServiceThread {
+public:
+    bool Start(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
+    void Stop();
+    ~ServiceThread() { Stop(); }
+
+private:
+    void Run(uint32_t periodMs, bool highPriority);
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stopping = false;
+    ServiceCallback m_callback = nullptr;
+    void* m_user = nullptr;
+};
+
+class SdlBackend final : public Driver {
+public:
+    bool Start() override;
+    void Stop() override;
+
+    uint32_t Milliseconds() override { return static_cast<uint32_t>(SDL_GetTicks64()); }
+    uint64_t HighResCounter() override { return SDL_GetPerformanceCounter(); }
+    uint64_t HighResFrequency() override { return SDL_GetPerformanceFrequency(); }
+    void Sleep(uint32_t ms) override { SDL_Delay(ms); }
+
+    bool OpenWindow(const std::u16string& caption, int width, int height) override;
+    void CloseWindow() override;
+    bool SetFullScreen(bool fullScreen) override;
+    bool IsFullScreen() override;
+    void Present(const PixelView& picture, const Rect* rects, size_t count) override;
+    void WaitNextFrame() override;
+    bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height) override;
+
+    bool PollEvent(Event& event) override;
+    bool WaitEvent(Event& event) override;
+    void ReadRawInput(RawInput& input) override;
+
+    MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text,
+                         MsgButtons buttons, MsgIcon icon, int defaultIndex) override;
+
+    bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained) override;
+    void CloseAudio() override;
+    void LockAudio() override;
+    void UnlockAudio() override;
+    bool StartService(ServiceCallback callback, void* user, uint32_t periodMs,
+                      bool highPriority) override;
+    void StopService() override { m_service.Stop(); }
+
+    // Gives the window the size of the game area plus the menu bar (window mode).
+    void ApplyBarHeight();
+    // Fills one device block (SDL's audio thread).
+    void Mix(int16_t* samples, int frameCount);
+
+private:
+    Viewport GameViewport() const;
+    void Upload(const PixelView& picture, const Rect& rect);
+    void DrawGame();
+    void Translate(const SDL_Event& sdlEvent);
+    bool TakePending(Event& event);
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;    // the game picture, streaming, XRGB
+    int m_width = 0, m_height = 0;       // game area
+    bool m_vsync = false;
+    bool m_wholeUploadDue = true;        // the texture lost or never had its contents
+    uint64_t m_lastFrame = 0;            // performance counter at the end of a frame
+    std::deque<Event> m_pending;         // one SDL event may give several of ours
+    int m_wheel = 0;                     // wheel steps since the last raw read
+
+    SDL_AudioDeviceID m_audioDevice = 0;
+    AudioCallback m_audioCallback = nullptr;
+    void* m_audioUser = nullptr;
+    ServiceThread m_service;
+};
+
+SdlBackend& TheSdlBackend();
+
+}  // namespace port::internal

@@ -1,0 +1,293 @@
+// port/sdl/window.cpp — the SDL backend's window: presentation of the game picture,
+// frame pacing, events and the raw keyboard and mouse state.
+//
+// The picture lives in a streaming texture of the game's size in XRGB8888, whose bytes in
+// memory are blue, green, red, unused: the game's BGRT layout with T ignored.  Present
+// copies only the dirty rectangles into it (flipping the bottom-up rows), then draws it
+// into the game viewport: below the menu bar in window mode, scaled to fit with its aspect
+// kept in full screen, the rest black.  Cursor positions go back through the same
+// viewport, so the game always sees 800 × 600 coordinates.
+#include <algorithm>
+#include <cstring>
+
+#include "port/imgui_host.h"
+#include "port/sdl/sdl_backend.h"
+
+namespace port::internal {
+namespace {
+
+constexpr uint32_t kEventWaitMs = 250;     // WaitEvent gives the caller a look this often
+
+}  // namespace
+
+bool SdlBackend::Start() {
+    // Closing the window is a request the game answers (it may ask first), not SDL_QUIT.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Report("cannot start SDL: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlBackend::Stop() {
+    m_pending.clear();
+    SDL_Quit();
+}
+
+bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height) {
+    CloseWindow();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Report("cannot start the SDL video: %s", SDL_GetError());
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_window = SDL_CreateWindow(ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height + imgui_host::BarHeight(), SDL_WINDOW_SHOWN);
+    if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (m_window && !m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_renderer)
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                      width, height);
+    if (!m_texture) {
+        Report("cannot open the window: %s", SDL_GetError());
+        CloseWindow();
+        return false;
+    }
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    SDL_RendererInfo info;
+    m_vsync = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    m_wholeUploadDue = true;
+    m_lastFrame = 0;
+    imgui::Init(m_window, m_renderer);
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlBackend::CloseWindow() {
+    if (m_window) {
+        SDL_StopTextInput();
+        imgui::Shutdown();
+    }
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window || SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
+}
+
+bool SdlBackend::SetFullScreen(bool fullScreen) {
+    if (!m_window) return false;
+    if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Report("cannot switch to %s: %s", fullScreen ? "full screen" : "window mode", SDL_GetError());
+    if (!IsFullScreen()) ApplyBarHeight();
+    return IsFullScreen();
+}
+
+bool SdlBackend::IsFullScreen() {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlBackend::ApplyBarHeight() {
+    if (m_window && !IsFullScreen()) SDL_SetWindowSize(m_window, m_width, m_height + imgui_host::BarHeight());
+}
+
+Viewport SdlBackend::GameViewport() const {
+    int outputW = m_width, outputH = m_height;
+    SDL_GetRendererOutputSize(m_renderer, &outputW, &outputH);
+    bool windowed = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    return FitGameArea(outputW, outputH, windowed ? imgui_host::BarHeight() : 0, m_width, m_height);
+}
+
+void SdlBackend::Upload(const PixelView& picture, const Rect& rect) {
+    int left = std::max(rect.left, 0), right = std::min({rect.right, m_width, picture.width});
+    int top = std::max(rect.top, 0), bottom = std::min({rect.bottom, m_height, picture.height});
+    if (left >= right || top >= bottom) return;
+    SDL_Rect area{left, top, right - left, bottom - top};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, &area, &pixels, &pitch) != 0) return;
+    // A locked area is write-only: every byte of it is written below.
+    for (int y = top; y < bottom; ++y) {
+        const uint8_t* from = picture.bits + (picture.height - 1 - y) * picture.pitch + left * 4;
+        std::memcpy(static_cast<uint8_t*>(pixels) + (y - top) * pitch, from, static_cast<size_t>(area.w) * 4);
+    }
+    SDL_UnlockTexture(m_texture);
+}
+
+void SdlBackend::DrawGame() {
+    Viewport viewport = GameViewport();
+    SDL_Rect target{viewport.x, viewport.y, viewport.w, viewport.h};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+}
+
+void SdlBackend::Present(const PixelView& picture, const Rect* rects, size_t count) {
+    if (!m_window || !picture.bits) return;
+    if (m_wholeUploadDue) {
+        // The texture has nothing of the picture yet (just made, or lost with its device).
+        Upload(picture, Rect{0, 0, m_width, m_height});
+        m_wholeUploadDue = false;
+    } else {
+        for (size_t i = 0; i < count; ++i) Upload(picture, rects[i]);
+    }
+    DrawGame();
+    imgui::RenderFrame();
+    SDL_RenderPresent(m_renderer);
+}
+
+void SdlBackend::WaitNextFrame() {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t period = frequency / 60;
+    uint64_t now = SDL_GetPerformanceCounter();
+    // With vsync the present has waited for the refresh already; a frame that still came
+    // back in under half a period (a hidden window, a driver that ignores vsync) is paced
+    // by sleeping, as it is without vsync.
+    uint64_t earliest = m_lastFrame + (m_vsync ? period / 2 : period);
+    if (m_lastFrame != 0 && now < earliest) {
+        uint64_t target = m_lastFrame + period;
+        SDL_Delay(static_cast<uint32_t>((target - now) * 1000 / frequency));
+        while (SDL_GetPerformanceCounter() < target) {
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    m_lastFrame = now;
+}
+
+bool SdlBackend::CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height) {
+    if (!m_window) return false;
+    // Draws the game again into the back buffer (without the menu bar) and reads it back;
+    // the next Present draws the whole window anew, so nothing of this is ever shown.
+    DrawGame();
+    Viewport viewport = GameViewport();
+    SDL_Rect area{viewport.x, viewport.y, viewport.w, viewport.h};
+    std::vector<uint8_t> topDown(static_cast<size_t>(area.w) * area.h * 4);
+    if (SDL_RenderReadPixels(m_renderer, &area, SDL_PIXELFORMAT_ARGB8888, topDown.data(), area.w * 4) != 0) {
+        Report("cannot read the window back: %s", SDL_GetError());
+        return false;
+    }
+    width = area.w;
+    height = area.h;
+    pixels.resize(topDown.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + (height - 1 - y) * row, topDown.data() + y * row, row);
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+void SdlBackend::Translate(const SDL_Event& sdlEvent) {
+    imgui::ProcessEvent(sdlEvent);
+    auto push = [this](EventType type) { m_pending.push_back(Event{type}); };
+    switch (sdlEvent.type) {
+    case SDL_QUIT:
+        push(EventType::CloseRequest);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (sdlEvent.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: push(EventType::CloseRequest); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: push(EventType::Activate); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: push(EventType::Deactivate); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
+            break;
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        m_wholeUploadDue = true;
+        m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
+        break;
+    case SDL_TEXTINPUT:
+        for (char16_t unit : FromUtf8(sdlEvent.text.text)) m_pending.push_back(Event{EventType::Char, {}, unit});
+        break;
+    case SDL_KEYDOWN: {
+        // The keys that type a control character on the original platform but give SDL no
+        // text input.
+        char16_t control = 0;
+        switch (sdlEvent.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: control = u'\r'; break;
+        case SDLK_BACKSPACE: control = u'\b'; break;
+        case SDLK_TAB: control = u'\t'; break;
+        case SDLK_ESCAPE: control = u'\x1B'; break;
+        }
+        if (control) m_pending.push_back(Event{EventType::Char, {}, control});
+        break;
+    }
+    case SDL_MOUSEWHEEL:
+        m_wheel += sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdlEvent.wheel.y : sdlEvent.wheel.y;
+        break;
+    }
+}
+
+bool SdlBackend::TakePending(Event& event) {
+    if (m_pending.empty()) return false;
+    event = m_pending.front();
+    m_pending.pop_front();
+    return true;
+}
+
+bool SdlBackend::PollEvent(Event& event) {
+    SDL_Event sdlEvent;
+    while (m_pending.empty() && SDL_PollEvent(&sdlEvent)) Translate(sdlEvent);
+    return TakePending(event);
+}
+
+bool SdlBackend::WaitEvent(Event& event) {
+    SDL_Event sdlEvent;
+    uint64_t deadline = SDL_GetTicks64() + kEventWaitMs;
+    while (m_pending.empty()) {
+        uint64_t now = SDL_GetTicks64();
+        if (now >= deadline || !SDL_WaitEventTimeout(&sdlEvent, static_cast<int>(deadline - now))) break;
+        Translate(sdlEvent);
+    }
+    return TakePending(event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Raw input
+
+void SdlBackend::ReadRawInput(RawInput& input) {
+    input = RawInput{};
+    SDL_PumpEvents();
+    if (!imgui_host::WantsKeyboard()) {
+        int stateCount = 0;
+        const Uint8* state = SDL_GetKeyboardState(&stateCount);
+        size_t count = 0;
+        const KeyMapping* mappings = KeyMappings(&count);
+        for (size_t i = 0; i < count; ++i)
+            if (mappings[i].scancode < stateCount && state[mappings[i].scancode]) input.keys[mappings[i].code] = 0x80;
+    }
+    int wx = 0, wy = 0;
+    Uint32 buttons = SDL_GetMouseState(&wx, &wy);
+    if (m_window && SDL_GetMouseFocus() == m_window) {
+        WindowToGame(GameViewport(), m_width, m_height, wx, wy, &input.cursorX, &input.cursorY);
+    } else {
+        input.cursorX = input.cursorY = -1;  // outside the window: outside the game area
+    }
+    if (!imgui_host::WantsMouse()) {
+        input.buttons[0] = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
+        input.buttons[1] = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
+        input.buttons[2] = (buttons & SDL_BUTTON_MMASK) ? 0x80 : 0;
+    }
+    input.wheel = m_wheel;
+    m_wheel = 0;
+}
+
+SdlBackend& TheSdlBackend() {
+    static SdlBackend backend;
+    return backend;
+}
+
+Driver& SdlDriver() { return TheSdlBackend(); }
+
+}  // namespace port::internal
