@@ -61,12 +61,19 @@ PaintContext DxScreenSurface32::MakePaintContext(DxDisplay* display) {
     return context;
 }
 
+port::PixelView DxScreenSurface32::Picture() const {
+    return port::PixelView{m_pBackBuffer->Bits(), m_pBackBuffer->Width(), m_pBackBuffer->Height(),
+                           static_cast<ptrdiff_t>(m_pBackBuffer->Pitch())};
+}
+
 void DxScreenSurface32::PresentRects(int count) {
     if (count == 0 || m_pBackBuffer == nullptr) return;
-    port::PixelView picture{m_pBackBuffer->Bits(), m_pBackBuffer->Width(), m_pBackBuffer->Height(),
-                            static_cast<ptrdiff_t>(m_pBackBuffer->Pitch())};
-    port::Present(picture, m_present, static_cast<size_t>(count));
+    port::Present(Picture(), m_present, static_cast<size_t>(count));
     m_nPresentedRects += static_cast<uint64_t>(count);
+}
+
+void DxScreenSurface32::PresentUnchanged() {
+    if (m_pBackBuffer != nullptr) port::Present(Picture(), nullptr, 0);
 }
 
 void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
