@@ -168,6 +168,7 @@ struct Latency {
 
 Latency MeasureLatency() {
     Latency result;
+    MusicFile();   // encoded before the clock runs
     setenv("SDL_AUDIODRIVER", getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "dummy", 1);
     port::StartOptions options;
     options.backend = port::BackendKind::Sdl;
@@ -223,6 +224,8 @@ public:
     std::map<std::string, double> microseconds;
 };
 
+// A negative value was not measured (its benchmark was filtered out, or no device) and
+// counts as a miss.
 void PrintGoal(const char* name, double value, const char* unit, const char* op, double target) {
     bool ok = value >= 0 && (std::strcmp(op, "<=") == 0 ? value <= target : value >= target);
     std::printf("goal %s: %.3f %s (target %s %g) %s\n", name, value, unit, op, target, ok ? "ok" : "miss");
@@ -236,17 +239,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     Latency latency = MeasureLatency();
 
-    auto& us = reporter.microseconds;
-    double mix = us["BM_MixFourChannelsAndTwoStatics"];
-    double peerMix = us["BM_PeerPlainSumOfSixStreams"];
-    double refill = us["BM_RefillSegment"];
-    double peerRefill = us["BM_PeerOvReadSegment"];
+    auto measured = [&reporter](const char* name) {
+        auto it = reporter.microseconds.find(name);
+        return it == reporter.microseconds.end() ? -1.0 : it->second;   // -1: not run
+    };
+    double mix = measured("BM_MixFourChannelsAndTwoStatics");
+    double peerMix = measured("BM_PeerPlainSumOfSixStreams");
+    double refill = measured("BM_RefillSegment");
+    double peerRefill = measured("BM_PeerOvReadSegment");
     std::printf("mix: %.2f us per 10 ms block (%.2f x the plain sum of six streams)\n", mix, mix / peerMix);
     std::printf("refill: %.1f us per half-second segment (%.3f x ov_read alone)\n", refill, refill / peerRefill);
     std::printf("latency: median %.1f ms, worst %.1f ms (PlayStream itself %.1f ms)\n", latency.medianMs,
                 latency.worstMs, latency.playStreamMs);
-    PrintGoal("sound_mix_cpu_share", 100.0 * mix / kBlockMicroseconds, "% of a core", "<=", 0.5);
-    PrintGoal("sound_stream_refill_cpu_share", 100.0 * refill / (kSegmentSeconds * 1e6), "% of a core", "<=", 0.5);
+    PrintGoal("sound_mix_cpu_share", mix < 0 ? -1.0 : 100.0 * mix / kBlockMicroseconds, "% of a core", "<=", 0.5);
+    PrintGoal("sound_stream_refill_cpu_share", refill < 0 ? -1.0 : 100.0 * refill / (kSegmentSeconds * 1e6),
+              "% of a core", "<=", 0.5);
     PrintGoal("sound_play_latency", latency.worstMs, "ms", "<=", 50.0);
     std::filesystem::remove_all(std::filesystem::path(MusicFile()).parent_path());
     return 0;

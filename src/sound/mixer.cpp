@@ -154,10 +154,54 @@ bool SoundBuffer::NextFrame(StereoFrame& frame) {
     return true;
 }
 
+// Adds `count` frames in the format <Bits, Channels> from `p` to `mix`, frame `first` of
+// the block onwards, with the block's gain ramp.
+template <int Bits, int Channels>
+void AddFrames(const uint8_t* p, float* mix, int first, int count, const GainRamp& ramp, float dl, float dr) {
+    constexpr int kBlockAlign = Bits / 8 * Channels;
+    for (int k = 0; k < count; ++k, p += kBlockAlign) {
+        float left = Bits == 16 ? Sample16(p) : Sample8(p);
+        float right = Channels == 1 ? left : Bits == 16 ? Sample16(p + 2) : Sample8(p + 1);
+        float n = static_cast<float>(first + k);
+        mix[2 * (first + k)] += left * (ramp.from.left + dl * n);
+        mix[2 * (first + k) + 1] += right * (ramp.from.right + dr * n);
+    }
+}
+
+int SoundBuffer::MixDirect(float* mix, int frames, const GainRamp& ramp) {
+    const float dl = (ramp.to.left - ramp.from.left) / static_cast<float>(frames);
+    const float dr = (ramp.to.right - ramp.from.right) / static_cast<float>(frames);
+    int done = 0;
+    while (done < frames) {
+        if (m_nCursorFrame >= m_nFrames) {
+            if (!m_bLooping) break;
+            m_nCursorFrame = 0;
+        }
+        int run = static_cast<int>(std::min<uint32_t>(frames - done, m_nFrames - m_nCursorFrame));
+        const uint8_t* p = m_pData.get() + static_cast<size_t>(m_nCursorFrame) * m_Format.nBlockAlign;
+        switch (m_Format.nBlockAlign) {
+            case 1: AddFrames<8, 1>(p, mix, done, run, ramp, dl, dr); break;
+            case 2:
+                if (m_Format.wBitsPerSample == 16) AddFrames<16, 1>(p, mix, done, run, ramp, dl, dr);
+                else AddFrames<8, 2>(p, mix, done, run, ramp, dl, dr);
+                break;
+            default: AddFrames<16, 2>(p, mix, done, run, ramp, dl, dr); break;
+        }
+        done += run;
+        m_nCursorFrame += static_cast<uint32_t>(run);
+    }
+    return done;
+}
+
 void SoundBuffer::MixInto(float* mix, int frames) {
-    auto source = [this](StereoFrame& frame) { return NextFrame(frame); };
     GainRamp ramp{m_AppliedGain, m_Gain};
-    int produced = m_Converter.Mix(source, mix, frames, ramp);
+    int produced;
+    if (m_Converter.IsPassThrough()) {
+        produced = MixDirect(mix, frames, ramp);
+    } else {
+        auto source = [this](StereoFrame& frame) { return NextFrame(frame); };
+        produced = m_Converter.Mix(source, mix, frames, ramp);
+    }
     m_AppliedGain = m_Gain;
     if (produced < frames) {
         // A buffer played once has reached its end: it stops and rewinds.

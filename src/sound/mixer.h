@@ -67,6 +67,10 @@ private:
 
     // Mixer side, under the mixer lock.
     void MixInto(float* mix, int frames);
+    // Equal rates: whole runs of frames straight from the bytes; returns the frames mixed.
+    int MixDirect(float* mix, int frames, const GainRamp& ramp);
+    // The frame at the cursor, for the rate converter; false at the end of a buffer
+    // played once.
     bool NextFrame(StereoFrame& frame);
     void UpdateGain();
 

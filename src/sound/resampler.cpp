@@ -37,7 +37,7 @@ double Kaiser(double t) {
 double Sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
 
 // One row: the weights of the history frames 0 (oldest) .. taps − 1 for an output that
-// lies `fraction` past frame halfTaps − 1, normalised to a sum of 1.
+// lies `fraction` past frame halfTaps − 1, normalised to a sum of 1, each written twice.
 void BuildRow(float* row, uint32_t taps, double fraction, double scale) {
     const uint32_t halfTaps = taps / 2;
     double weights[2 * kMaxHalfTaps];
@@ -48,7 +48,7 @@ void BuildRow(float* row, uint32_t taps, double fraction, double scale) {
         weights[j] = w;
         sum += w;
     }
-    for (uint32_t j = 0; j < taps; ++j) row[j] = static_cast<float>(weights[j] / sum);
+    for (uint32_t j = 0; j < taps; ++j) row[2 * j] = row[2 * j + 1] = static_cast<float>(weights[j] / sum);
 }
 
 std::shared_ptr<const FilterBank> BuildBank(uint32_t inRate, uint32_t outRate) {
@@ -58,16 +58,16 @@ std::shared_ptr<const FilterBank> BuildBank(uint32_t inRate, uint32_t outRate) {
     // Downsampling widens the kernel by the ratio so its cutoff follows the output rate.
     double scale = std::min(1.0, static_cast<double>(outRate) / inRate);
     uint32_t halfTaps = std::min<uint32_t>(kMaxHalfTaps, static_cast<uint32_t>(std::ceil(kZeroCrossings / scale)));
-    halfTaps = (halfTaps + 1) & ~1u;   // taps a multiple of 4 for Convolve
+    halfTaps = (halfTaps + 3) & ~3u;   // taps a multiple of 8 for Convolve
     bank->taps = 2 * halfTaps;
     uint32_t divisor = std::gcd(inRate, outRate);
     uint32_t distinctPhases = outRate / divisor;
     bank->exactPhases = distinctPhases <= kInterpolatedRows;
     bank->rows = bank->exactPhases ? distinctPhases : kInterpolatedRows;
     bank->phaseDivisor = divisor;
-    bank->coefficients.resize(static_cast<size_t>(bank->rows + 1) * bank->taps);
+    bank->coefficients.resize(static_cast<size_t>(bank->rows + 1) * 2 * bank->taps);
     for (uint32_t r = 0; r <= bank->rows; ++r) {
-        BuildRow(bank->coefficients.data() + static_cast<size_t>(r) * bank->taps, bank->taps,
+        BuildRow(bank->coefficients.data() + static_cast<size_t>(r) * 2 * bank->taps, bank->taps,
                  static_cast<double>(r) / bank->rows, scale);
     }
     return bank;
@@ -88,7 +88,7 @@ RateConverter::RateConverter(uint32_t inRate, uint32_t outRate) : m_nInRate(inRa
     if (inRate != outRate) {
         m_pBank = FilterBankFor(inRate, outRate);
         m_History.assign(2 * m_pBank->taps, StereoFrame{0.0f, 0.0f});
-        if (!m_pBank->exactPhases) m_Blend.resize(m_pBank->taps);
+        if (!m_pBank->exactPhases) m_Blend.resize(2 * m_pBank->taps);
     }
 }
 
@@ -97,39 +97,6 @@ void RateConverter::Reset() {
     m_nWrite = 0;
     m_nSilentPushes = 0;
     std::fill(m_History.begin(), m_History.end(), StereoFrame{0.0f, 0.0f});
-}
-
-void RateConverter::Push(const StereoFrame& frame) {
-    const uint32_t taps = m_pBank->taps;
-    m_History[m_nWrite] = frame;
-    m_History[m_nWrite + taps] = frame;
-    m_nWrite = m_nWrite + 1 == taps ? 0 : m_nWrite + 1;
-}
-
-const float* RateConverter::CoefficientsForPhase() {
-    const FilterBank& bank = *m_pBank;
-    if (bank.exactPhases) return bank.Row(m_nPhase / bank.phaseDivisor);
-    uint64_t scaled = static_cast<uint64_t>(m_nPhase) * bank.rows;
-    uint32_t row = static_cast<uint32_t>(scaled / m_nOutRate);
-    float t = static_cast<float>(scaled % m_nOutRate) / static_cast<float>(m_nOutRate);
-    const float* a = bank.Row(row);
-    const float* b = bank.Row(row + 1);
-    for (uint32_t j = 0; j < bank.taps; ++j) m_Blend[j] = a[j] + (b[j] - a[j]) * t;
-    return m_Blend.data();
-}
-
-StereoFrame RateConverter::Convolve(const float* coefficients) const {
-    // Four partial sums per side keep the additions from waiting on one another.
-    const StereoFrame* window = m_History.data() + m_nWrite;   // oldest .. newest
-    float left[4] = {0, 0, 0, 0}, right[4] = {0, 0, 0, 0};
-    const uint32_t taps = m_pBank->taps;   // a multiple of 4: 2 × halfTaps, halfTaps >= 16
-    for (uint32_t j = 0; j < taps; j += 4) {
-        for (uint32_t k = 0; k < 4; ++k) {
-            left[k] += coefficients[j + k] * window[j + k].left;
-            right[k] += coefficients[j + k] * window[j + k].right;
-        }
-    }
-    return {(left[0] + left[1]) + (left[2] + left[3]), (right[0] + right[1]) + (right[2] + right[3])};
 }
 
 }  // namespace sound

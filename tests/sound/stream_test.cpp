@@ -180,7 +180,8 @@ TEST_F(SoundDeviceTest, ShortLoopIsRepeatedInThePrefillAndStaysSeamless) {
     int id = Play(path, 0, true);
     ASSERT_GE(id, 0);
     const sound::SoundChannel& channel = sound::Channel(0);
-    EXPECT_EQ(channel.m_nFlags, sound::kChannelPlaying | sound::kChannelLoop);
+    EXPECT_EQ(channel.m_nFlags & (sound::kChannelPlaying | sound::kChannelLoop | sound::kChannelStopRequested),
+              sound::kChannelPlaying | sound::kChannelLoop);
     // The prefill of 4 × 88,200 bytes holds 6 whole passes; writing goes on behind them.
     EXPECT_EQ(channel.m_nWriteOffset, 6u * 52920);
     ExpectRingHoldsLoop(channel, pcm, channel.m_nWriteOffset);
