@@ -102,9 +102,7 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
 void DxScreenSurface32::Draw(PaintContext& context) {
     if (m_nSkipCounter == 0) {
         Redraw(false, context, context.present);
-        if (m_pBackground) m_pBackground->OnMessage(VM_COMMIT, 0, 0);
-        OnMessage(VM_COMMIT, 0, 0);
-        m_dirty.Reset(m_dirty.Mode());
+        CommitFrame();
         ++m_nDrawnFrames;
     }
     if (m_nSkipCounter != 0) {
@@ -112,6 +110,12 @@ void DxScreenSurface32::Draw(PaintContext& context) {
     } else {
         m_nSkipCounter = m_nSkipReload;
     }
+}
+
+void DxScreenSurface32::CommitFrame() {
+    if (m_pBackground) m_pBackground->OnMessage(VM_COMMIT, 0, 0);
+    OnMessage(VM_COMMIT, 0, 0);
+    m_dirty.Reset(m_dirty.Mode());
 }
 
 void DxScreenSurface32::PaintNow(const port::Rect& rect) {

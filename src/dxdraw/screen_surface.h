@@ -39,6 +39,8 @@ public:
 
     // Collects, repaints and (with `present`) presents; `full` repaints the whole screen.
     void Redraw(bool full, PaintContext& context, bool present);
+    // After a repaint: VM_COMMIT to the background and the tree, the list reset.
+    void CommitFrame();
     // The window must show `rect` again now (the port's expose event): VM_PAINTNOW.
     void PaintNow(const port::Rect& rect);
     // Shows the frame again without copying a rectangle (what is drawn over the picture,
