@@ -10,6 +10,7 @@ namespace {
 
 ui::MenuBarView g_view;
 uint64_t g_nDrawnRevision = UINT64_MAX;   // menu revision at the last drawing
+bool g_bInstalled = false;
 
 void DrawMenuBar(void*) {
     bool windowed = !port::IsFullScreen();
@@ -24,14 +25,20 @@ void DrawMenuBar(void*) {
 
 }  // namespace
 
-void InstallMenuBar() { port::imgui_host::SetFrameHook(&DrawMenuBar, nullptr); }
+void InstallMenuBar() {
+    port::imgui_host::SetFrameHook(&DrawMenuBar, nullptr);
+    g_bInstalled = true;
+}
 
-void RemoveMenuBar() { port::imgui_host::SetFrameHook(nullptr, nullptr); }
+void RemoveMenuBar() {
+    port::imgui_host::SetFrameHook(nullptr, nullptr);
+    g_bInstalled = false;
+}
 
 bool MenuBarPopupOpen() { return g_view.PopupOpen(); }
 
 bool MenuBarNeedsFrame(const port::RawInput& raw) {
-    if (!port::imgui_host::Available()) return false;
+    if (!g_bInstalled || !port::imgui_host::Available()) return false;
     bool overBar = port::IsFullScreen() ? Frame().MenuBarShown()
                                         : raw.cursorY < 0 && raw.cursorY >= -port::imgui_host::BarHeight();
     return g_nDrawnRevision != Menu().Revision() || overBar || g_view.PopupOpen() ||
