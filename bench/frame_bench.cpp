@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
+
+#include "goal_report.h"
 
 #include "app/act.h"
 #include "app/frame.h"
@@ -120,39 +120,21 @@ void BM_HeadlessStaticFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessStaticFrame);
 
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) microseconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1000.0;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Micros(const char* name) const {
-        auto it = microseconds.find(name);
-        return it == microseconds.end() ? -1.0 : it->second;   // -1: not run
-    }
-    std::map<std::string, double> microseconds;
-};
-
-// A negative value was not measured (its benchmark was filtered out) and counts as a miss.
-void PrintGoal(const char* name, double value, const char* unit, const char* op, double target) {
-    bool ok = value >= 0 && (std::strcmp(op, "<=") == 0 ? value <= target : value >= target);
-    std::printf("goal %s: %.3f %s (target %s %g) %s\n", name, value, unit, op, target, ok ? "ok" : "miss");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
+    bench::GoalReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double one = reporter.Micros("BM_OneSpriteChanges");
-    double full = reporter.Micros("BM_FullRepaintOfTheSameScene");
-    double fade = reporter.Micros("BM_CrossFadeFrame");
-    double idle = reporter.Micros("BM_HeadlessStaticFrame");
+    // Times in nanoseconds (the benchmarks' unit), shown in microseconds.
+    double one = reporter.Time("BM_OneSpriteChanges") / 1000.0;
+    double full = reporter.Time("BM_FullRepaintOfTheSameScene") / 1000.0;
+    double fade = reporter.Time("BM_CrossFadeFrame") / 1000.0;
+    double idle = reporter.Time("BM_HeadlessStaticFrame") / 1000.0;
     std::printf("one sprite changes: %.2f us, %.4f x a full repaint (%.1f us)\n", one, one / full, full);
-    PrintGoal("frame_one_sprite_repaint", one, "us", "<=", 30);
-    PrintGoal("frame_one_sprite_vs_full_repaint", one < 0 || full < 0 ? -1.0 : one / full, "x", "<=", 0.05);
-    PrintGoal("frame_cross_fade", fade < 0 ? -1.0 : fade / 1000.0, "ms", "<=", 0.8);
-    PrintGoal("frame_headless_static_fps", idle <= 0 ? -1.0 : 1e6 / idle, "frames/s", ">=", 20000);
+    bench::PrintGoal("frame_one_sprite_repaint", one, "us", "<=", 30);
+    bench::PrintGoal("frame_one_sprite_vs_full_repaint", one < 0 || full < 0 ? -1.0 : one / full, "x", "<=", 0.05);
+    bench::PrintGoal("frame_cross_fade", fade < 0 ? -1.0 : fade / 1000.0, "ms", "<=", 0.8);
+    bench::PrintGoal("frame_headless_static_fps", idle <= 0 ? -1.0 : 1e6 / idle, "frames/s", ">=", 20000);
     return 0;
 }

@@ -19,8 +19,6 @@
 namespace app {
 namespace {
 
-constexpr int kGameWidth = 800;
-constexpr int kGameHeight = 600;
 constexpr int kGameDepth = 24;
 constexpr uint32_t kRequiredVersion = 0x700;
 
@@ -100,7 +98,7 @@ int RunWithDevices(const FrameStartOptions& options, const std::function<void()>
         ShowError(u"このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。");
         return 1;
     }
-    if (devices.display.OpenDisplay(kGameWidth, kGameHeight, kGameDepth, options.fullScreen, nullptr, 0) != 0) {
+    if (devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, options.fullScreen, nullptr, 0) != 0) {
         ShowError(u"ディスプレイの初期化に失敗しました。");
         return 1;
     }
@@ -109,7 +107,7 @@ int RunWithDevices(const FrameStartOptions& options, const std::function<void()>
     Menu().Build(options.debugLevel > 0);
     ApplySpeeds(options);
     devices.screen = new DxDraw::DxScreenSurface32();
-    if (!devices.screen->CreateBackBuffer(kGameWidth, kGameHeight)) return 1;
+    if (!devices.screen->CreateBackBuffer(kClientWidth, kClientHeight)) return 1;
     Menu().CheckRadio(40004, 40009, DrawSpeedItem(options.skipFrame));
     devices.root->AddChild(devices.screen);
     Frame().Attach(&devices.display, devices.screen, devices.root);

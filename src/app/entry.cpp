@@ -20,6 +20,7 @@
 #include "app/app_start.h"
 #include "app/frame.h"
 #include "app/harness.h"
+#include "app/input.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "lib/trace.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr int kExitNormal = 0;
 constexpr int kExitUsage = 2;
 
-constexpr int kGameWidth = 800;
-constexpr int kGameHeight = 600;
 constexpr char16_t kCaption[] = u"Orvessa 体験版";
 
 struct Options {
@@ -194,7 +193,7 @@ int RunGame(const Options& options) {
     int result = kExitNormal;
     if (!port::AcquireInstanceLock()) {
         result = kExitNormal;  // a second instance leaves at once, quietly successful
-    } else if (!port::OpenWindow(kCaption, kGameWidth, kGameHeight)) {
+    } else if (!port::OpenWindow(kCaption, kClientWidth, kClientHeight)) {
         result = 1;
     } else {
         result = RunFrames(options);
