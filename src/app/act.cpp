@@ -1,0 +1,153 @@
+// app/act.cpp — the pool of timed actions, its roots and the step and release orders.
+#include "app/act.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "lib/assert.h"
+#include "lib/errors.h"
+
+namespace {
+
+ACT g_pool[kActPoolSize];
+ACT* g_freeList = nullptr;    // linked through `next`
+int g_freeCount = 0;
+
+int Notify(ACT* act, int event, ACT* other = nullptr) {
+    return act->callback ? act->callback(act, event, other, nullptr) : 0;
+}
+
+void PushFree(ACT* act) {
+    std::memset(act, 0, sizeof *act);
+    act->next = g_freeList;
+    g_freeList = act;
+    ++g_freeCount;
+}
+
+// Removes `act` from its parent's circular list of children.
+void Unlink(ACT* act) {
+    ACT* parent = act->parent;
+    if (!parent) return;
+    if (act->next == act) {
+        parent->lastChild = nullptr;
+    } else {
+        ACT* before = act;
+        while (before->next != act) before = before->next;
+        before->next = act->next;
+        if (parent->lastChild == act) parent->lastChild = before;
+    }
+    act->parent = nullptr;
+    act->next = nullptr;
+}
+
+// Appends `child` as the last child of `parent`.
+void Append(ACT* parent, ACT* child) {
+    child->parent = parent;
+    if (parent->lastChild) {
+        child->next = parent->lastChild->next;
+        parent->lastChild->next = child;
+    } else {
+        child->next = child;
+    }
+    parent->lastChild = child;
+}
+
+}  // namespace
+
+void InitACTs() {
+    std::memset(g_pool, 0, sizeof g_pool);
+    g_freeList = nullptr;
+    g_freeCount = 0;
+    for (int i = kActPoolSize - 1; i >= kActRoots; --i) PushFree(&g_pool[i]);
+    for (int i = 0; i < kActRoots; ++i) g_pool[i].flags = ACT_ACTIVE;
+}
+
+ACT* MakeACT(ACTPROC callback, void* data) {
+    if (!g_freeList)
+        throw ExceptionHandleT{0, "act", 224, nullptr, u"MakeACT: Empty Memory!!"};
+    ACT* act = g_freeList;
+    g_freeList = act->next;
+    --g_freeCount;
+    std::memset(act, 0, sizeof *act);
+    act->callback = callback;
+    act->data = data;
+    act->flags = ACT_ACTIVE;
+    Notify(act, ACT_CREATE);
+    return act;
+}
+
+void AddACT(int priority, ACT* act) {
+    TAMSEL_ASSERT(priority >= 0 && priority < kActRoots, "app/act", __LINE__);
+    if (priority < 0 || priority >= kActRoots) return;
+    Append(&g_pool[priority], act);
+    Notify(act, ACT_ATTACHED);
+}
+
+int StepACT(ACT* act) {
+    Notify(act, ACT_BEGIN);
+    ACT* child = act->lastChild ? act->lastChild->next : nullptr;
+    while (child) {
+        // Taken before the child runs: the child may release itself.
+        ACT* next = child == act->lastChild ? nullptr : child->next;
+        if (child->flags & ACT_ACTIVE) StepACT(child);
+        child = next;
+    }
+    return Notify(act, ACT_END);
+}
+
+int RunACTs(int first, int last) {
+    if (last == -1) last = kActRoots - 1;
+    int result = 0;
+    for (int i = first < 0 ? 0 : first; i <= last && i < kActRoots; ++i) result = StepACT(&g_pool[i]);
+    return result;
+}
+
+void ReleaseACT(ACT* act) {
+    const bool isRoot = act >= g_pool && act < g_pool + kActRoots;
+    TAMSEL_ASSERT(!isRoot, "app/act", __LINE__);
+    if (isRoot) return;
+    while (act->lastChild) ReleaseACT(act->lastChild);
+    if (ACT* parent = act->parent) {
+        Unlink(act);
+        Notify(parent, ACT_CHILDGONE, act);
+    }
+    Notify(act, ACT_DESTROY);
+    PushFree(act);
+}
+
+void FreeAllACTs() {
+    for (int i = 0; i < kActRoots; ++i)
+        while (g_pool[i].lastChild) ReleaseACT(g_pool[i].lastChild);
+}
+
+ACT* RootACT(int priority) { return &g_pool[priority]; }
+
+namespace {
+
+class WaitAdapter final : public TextScript::IWaitAct {
+public:
+    void Bind(ACT* act) { m_pAct = act; }
+    void Update() override { StepACT(m_pAct); }
+    int State() const override { return m_pAct->state; }
+    void SendEvent(int event) override {
+        if (m_pAct->callback) m_pAct->callback(m_pAct, event, nullptr, nullptr);
+    }
+    void ReturnToPool() override { ReleaseACT(m_pAct); }
+
+private:
+    ACT* m_pAct = nullptr;
+};
+
+WaitAdapter g_waitAdapters[kActPoolSize];
+
+}  // namespace
+
+TextScript::IWaitAct* WaitActOf(ACT* act) {
+    const ptrdiff_t index = act - g_pool;
+    TAMSEL_ASSERT(index >= kActRoots && index < kActPoolSize, "app/act", __LINE__);
+    if (index < kActRoots || index >= kActPoolSize) return nullptr;
+    g_waitAdapters[index].Bind(act);
+    return &g_waitAdapters[index];
+}
+
+int FreeACTCount() { return g_freeCount; }

@@ -1,0 +1,73 @@
+// app/act.h — timed actions: small records with a callback, kept in one static pool of
+// 128 and hung under sixteen priority roots that the frame step runs at fixed points.
+//
+// Contract: nothing here allocates; records are recycled through a free list.  A callback
+// may release its own action (or pause it by clearing ACT_ACTIVE) while it is being
+// stepped; its siblings are stepped as usual.  Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "script/act_interface.h"
+
+struct ACT;
+
+// (action, event, other action or null, int pointer or null) -> int.
+using ACTPROC = int (*)(ACT* act, int event, ACT* other, int* value);
+
+struct ACT {
+    ACT* parent;        // the root or action it hangs under; null while unattached
+    ACT* next;          // next sibling: the children of an action form a circular list
+    ACT* lastChild;     // null without children; lastChild->next is the first child
+    ACTPROC callback;   // null for the roots
+    void* data;         // the owner's data
+    void* data2;        // a second pointer for the owner
+    uint32_t flags;     // ACT_ACTIVE
+    int state;          // the callback's own; -1 by convention means finished
+};
+
+inline constexpr uint32_t ACT_ACTIVE = 1;      // stepped; clear it to pause the action
+inline constexpr int ACT_FINISHED = TextScript::kActStateFinished;   // conventional end state
+
+// Events given to the callbacks.
+enum : int {
+    ACT_CREATE = 1,      // by MakeACT
+    ACT_DESTROY = 2,     // by ReleaseACT, after the sub-actions were released
+    ACT_CHILDGONE = 3,   // to the parent when a child is released (other = the child)
+    ACT_ATTACHED = 4,    // by AddACT
+    ACT_BEGIN = 5,       // each step, before the sub-actions
+    ACT_END = 6,         // each step, after the sub-actions; its result is the step's
+    ACT_SKIP = TextScript::kActEventSkip,   // 0x8000: the player asked to skip
+};
+
+inline constexpr int kActPoolSize = 128;
+inline constexpr int kActRoots = 16;
+
+// Builds the pool: the first 16 records become the roots 0-15, the others the free list.
+// Any action still alive is dropped without callbacks.
+void InitACTs();
+// Takes a free record, sets callback and data (flags ACT_ACTIVE, state 0), sends
+// ACT_CREATE and returns it.  Throws ExceptionHandleT "MakeACT: Empty Memory!!" when the
+// pool is exhausted.
+ACT* MakeACT(ACTPROC callback, void* data);
+// Appends `act` as the last child of root `priority` (0-15) and sends it ACT_ATTACHED.
+void AddACT(int priority, ACT* act);
+// Steps the roots first..last in order (last -1 means 15); the result of the last root.
+int RunACTs(int first, int last);
+// Steps one action: ACT_BEGIN, its active children first to last, ACT_END (the result;
+// 0 without callback).
+int StepACT(ACT* act);
+// Releases the sub-actions (last to first, depth first), unlinks the action (its parent
+// gets ACT_CHILDGONE), sends ACT_DESTROY and returns the record to the free list.
+void ReleaseACT(ACT* act);
+// Releases every child of every root; the roots stay.
+void FreeAllACTs();
+// The root of `priority` (0-15).
+ACT* RootACT(int priority);
+// Records on the free list (for diagnostics and tests).
+int FreeACTCount();
+
+// The action as the interpreter waits on it (a game node stores this in WaitAction):
+// Update steps it, State reads its state, SendEvent calls its callback with the event,
+// ReturnToPool releases it.  One adapter per pool record, so this never allocates.
+TextScript::IWaitAct* WaitActOf(ACT* act);

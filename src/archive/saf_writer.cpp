@@ -1,0 +1,231 @@
+#include "archive/saf_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "archive/lzss.h"
+#include "archive/saf_format.h"
+#include "lib/text.h"
+
+namespace fs = std::filesystem;
+
+namespace saf {
+namespace {
+
+// One entry of the archive being written, in index order.
+struct Node {
+    std::string name;            // code page 932
+    fs::path source;             // the file or folder it comes from
+    bool isDirectory = false;
+    uint32_t first = 0;          // directory: first child; file: first sector
+    uint32_t childCount = 0;
+    uint32_t storedSize = 0;
+    uint32_t unpackedSize = 0;
+};
+
+[[noreturn]] void Fail(const fs::path& path, const std::string& what) {
+    throw PackError(path.string() + ": " + what);
+}
+
+// The name of `path` in code page 932; fails when it cannot be written there.
+std::string Cp932NameOf(const fs::path& path) {
+    std::u16string wide = lib::Utf8ToUtf16(path.filename().native());
+    std::string name = lib::Utf16ToCp932(wide);
+    if (lib::Cp932ToUtf16(name) != wide) Fail(path, "the name cannot be written in code page 932");
+    return name;
+}
+
+void CheckName(const Node& node, int version) {
+    if (node.name.empty()) Fail(node.source, "empty name");
+    if (version != 5) return;
+    if (node.name.size() > kSaf5NameSize)
+        Fail(node.source, "a version-5 name holds at most 20 bytes in code page 932");
+    if (node.name.find(' ') != std::string::npos) Fail(node.source, "a version-5 name cannot hold a space");
+    if (static_cast<unsigned char>(node.name[0]) >= 0x80)
+        Fail(node.source, "a version-5 name cannot begin with a byte of 0x80 or more");
+}
+
+// The sorted children of a folder.
+std::vector<Node> ListChildren(const fs::path& folder, int version) {
+    std::vector<Node> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        Node node;
+        node.source = entry.path();
+        node.isDirectory = entry.is_directory();
+        if (!node.isDirectory && !entry.is_regular_file()) continue;  // sockets, devices
+        node.name = Cp932NameOf(node.source);
+        CheckName(node, version);
+        children.push_back(std::move(node));
+    }
+    std::sort(children.begin(), children.end(),
+              [](const Node& a, const Node& b) { return a.name < b.name; });
+    return children;
+}
+
+// Entry 0 is the root; each folder's children are appended as one run when the folder is
+// reached (breadth first), so every run is contiguous.
+std::vector<Node> LayOutTree(const fs::path& folder, int version) {
+    std::vector<Node> nodes(1);
+    nodes[0].source = folder;
+    nodes[0].isDirectory = true;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!nodes[i].isDirectory) continue;
+        std::vector<Node> children = ListChildren(nodes[i].source, version);
+        if (nodes.size() + children.size() > kMaxEntries)
+            Fail(nodes[i].source, "an archive holds at most 65,535 entries; pack the rest as a nested archive");
+        nodes[i].first = static_cast<uint32_t>(nodes.size());
+        nodes[i].childCount = static_cast<uint32_t>(children.size());
+        std::move(children.begin(), children.end(), std::back_inserter(nodes));
+    }
+    return nodes;
+}
+
+std::vector<unsigned char> ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Fail(path, "cannot open the file");
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Fail(path, "cannot read the file");
+    return bytes;
+}
+
+std::vector<unsigned char> ZlibCompress(const std::vector<unsigned char>& data) {
+    uLongf size = compressBound(data.size());
+    std::vector<unsigned char> packed(size);
+    if (compress2(packed.data(), &size, data.data(), data.size(), Z_BEST_COMPRESSION) != Z_OK) return {};
+    packed.resize(size);
+    return packed;
+}
+
+bool EndsWithSaf(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    return tail == ".saf";
+}
+
+// The bytes to store for a member, and its unpacked size (0 when stored as it is).
+std::vector<unsigned char> PackMember(const Node& node, std::vector<unsigned char> data, Packing packing,
+                                      uint32_t& unpackedSize) {
+    unpackedSize = 0;
+    if (packing == Packing::Store || data.empty() || data.size() > kMaxUnpackedSize || EndsWithSaf(node.name))
+        return data;
+    std::vector<unsigned char> packed =
+        packing == Packing::Lzss ? LzssEncode(data.data(), data.size()) : ZlibCompress(data);
+    if (packed.empty() || packed.size() >= data.size()) return data;
+    unpackedSize = static_cast<uint32_t>(data.size());
+    return packed;
+}
+
+std::vector<uint8_t> BuildSaf5Index(const std::vector<Node>& nodes) {
+    std::vector<uint8_t> records(nodes.size() * sizeof(SAF5ENTRY), 0);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        uint8_t* record = records.data() + i * sizeof(SAF5ENTRY);
+        const Node& node = nodes[i];
+        std::copy(node.name.begin(), node.name.end(), record);
+        if (node.isDirectory) record[0] |= kSaf5DirectoryBit;
+        WriteLe32(record + offsetof(SAF5ENTRY, first), node.first);
+        WriteLe32(record + offsetof(SAF5ENTRY, storedSize), node.storedSize);
+        WriteLe32(record + offsetof(SAF5ENTRY, unpackedSize), node.isDirectory ? node.childCount : node.unpackedSize);
+    }
+    return records;
+}
+
+std::vector<uint8_t> BuildSaf6Names(const std::vector<Node>& nodes, std::vector<uint32_t>& offsets) {
+    std::vector<uint8_t> names;
+    for (const Node& node : nodes) {
+        offsets.push_back(static_cast<uint32_t>(names.size()));
+        names.insert(names.end(), node.name.begin(), node.name.end());
+        names.push_back(0);
+    }
+    return names;
+}
+
+std::vector<uint8_t> BuildSaf6Entries(const std::vector<Node>& nodes, const std::vector<uint32_t>& offsets) {
+    std::vector<uint8_t> records(nodes.size() * sizeof(SAF6ENTRY), 0);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        uint8_t* record = records.data() + i * sizeof(SAF6ENTRY);
+        const Node& node = nodes[i];
+        WriteLe32(record + offsetof(SAF6ENTRY, name), offsets[i] | (node.isDirectory ? kSaf6DirectoryBit : 0));
+        WriteLe32(record + offsetof(SAF6ENTRY, first), node.first);
+        WriteLe32(record + offsetof(SAF6ENTRY, storedSize), node.storedSize);
+        WriteLe32(record + offsetof(SAF6ENTRY, unpackedSize), node.isDirectory ? node.childCount : node.unpackedSize);
+    }
+    return records;
+}
+
+// The header and index of the archive, scrambled when asked.
+std::vector<uint8_t> BuildIndex(const std::vector<Node>& nodes, const PackOptions& options) {
+    uint16_t bits = (options.scramble ? kFlagScrambled : 0) | (options.packing == Packing::Lzss ? kFlagLzss : 0);
+    std::vector<uint8_t> out(options.version == 5 ? kSaf5HeaderSize : kSaf6HeaderSize, 0);
+    WriteLe16(out.data(), MakeFlags(options.version, bits));
+    WriteLe16(out.data() + 2, static_cast<uint16_t>(nodes.size()));
+    if (options.version == 5) {
+        std::vector<uint8_t> records = BuildSaf5Index(nodes);
+        if (options.scramble) ScrambleSaf5Index(records.data(), records.size());
+        out.insert(out.end(), records.begin(), records.end());
+        return out;
+    }
+    std::vector<uint32_t> offsets;
+    std::vector<uint8_t> names = BuildSaf6Names(nodes, offsets);
+    std::vector<uint8_t> records = BuildSaf6Entries(nodes, offsets);
+    WriteLe32(out.data() + 4, static_cast<uint32_t>(names.size()));
+    if (options.scramble) {
+        ScrambleSaf6Entries(records.data(), records.size());
+        ScrambleSaf6Names(names.data(), names.size());
+    }
+    out.insert(out.end(), records.begin(), records.end());
+    out.insert(out.end(), names.begin(), names.end());
+    return out;
+}
+
+uint64_t RoundUpToSector(uint64_t n) { return (n + kSectorSize - 1) / kSectorSize * kSectorSize; }
+
+void PackTree(const fs::path& folder, const fs::path& output, const PackOptions& options) {
+    if (options.version != 5 && options.version != 6) throw PackError("the version must be 5 or 6");
+    if (options.version == 5 && options.packing == Packing::Lzss)
+        throw PackError("LZSS members need version 6");
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) Fail(folder, "not a folder");
+
+    std::vector<Node> nodes = LayOutTree(folder, options.version);
+    // The index size does not depend on the member data, so the data can be written
+    // first, after room for the index, and the index last.
+    uint64_t position = RoundUpToSector(BuildIndex(nodes, options).size());
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    if (!out) Fail(output, "cannot create the archive");
+    for (Node& node : nodes) {
+        if (node.isDirectory) continue;
+        std::vector<unsigned char> stored = PackMember(node, ReadWhole(node.source), options.packing, node.unpackedSize);
+        if (position + stored.size() > 0xFFFFFFFFull) Fail(node.source, "the archive would pass 4 GiB");
+        node.first = static_cast<uint32_t>(position / kSectorSize);
+        node.storedSize = static_cast<uint32_t>(stored.size());
+        out.seekp(static_cast<std::streamoff>(position));
+        out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
+        position = RoundUpToSector(position + stored.size());
+    }
+    // Pad the last sector so every member's sector lies wholly inside the file.
+    std::vector<char> padding(static_cast<size_t>(position - static_cast<uint64_t>(out.tellp())), 0);
+    out.write(padding.data(), static_cast<std::streamsize>(padding.size()));
+    std::vector<uint8_t> index = BuildIndex(nodes, options);
+    out.seekp(0);
+    out.write(reinterpret_cast<const char*>(index.data()), static_cast<std::streamsize>(index.size()));
+    out.close();
+    if (!out) Fail(output, "cannot write the archive");
+}
+
+}  // namespace
+
+void PackFolder(const fs::path& folder, const fs::path& output, const PackOptions& options) {
+    try {
+        PackTree(folder, output, options);
+    } catch (const fs::filesystem_error& error) {
+        throw PackError(error.what());
+    }
+}
+
+}  // namespace saf

@@ -1,0 +1,37 @@
+// archive/saf_writer.h — packs a folder tree into a .saf archive (what `saftool pack` does).
+//
+// The output is reproducible byte for byte: names are sorted by their code page 932 bytes,
+// entry 0 is the root, every directory's children form one contiguous run (directories
+// are laid out breadth first), and members start on 2048-byte sectors in index order.
+// Members whose names end in ".saf" are always stored, so they open as nested archives.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace saf {
+
+enum class Packing {
+    Zlib,    // zlib, kept only where it makes the member smaller
+    Lzss,    // LZSS (version 6 only; sets flag bit 1), kept only where smaller
+    Store,   // nothing packed
+};
+
+struct PackOptions {
+    int version = 6;            // 5 or 6
+    bool scramble = false;      // scramble the index (flag bit 0)
+    Packing packing = Packing::Zlib;
+};
+
+// A folder that cannot be packed; the message names the offending path (UTF-8).
+class PackError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Packs the tree below `folder` into `output`; throws PackError.
+void PackFolder(const std::filesystem::path& folder, const std::filesystem::path& output,
+                const PackOptions& options);
+
+}  // namespace saf

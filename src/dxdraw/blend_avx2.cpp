@@ -1,0 +1,61 @@
+// dxdraw/blend_avx2.cpp — the AVX2 build of the kernels (8 pixels a step).  This file alone
+// is compiled with -mavx2 (src/dxdraw/CMakeLists.txt); its kernels are used only after
+// the processor check of blend_dispatch.cpp.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstdint>
+
+namespace DxDraw::blend {
+namespace {
+
+struct Ops {
+    using Vec = __m256i;
+    static constexpr int kPixels = 8;
+    static Vec Zero() { return _mm256_setzero_si256(); }
+    static Vec Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    static Vec Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    static Vec TLaneMask() {
+        return _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    }
+    static Vec Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p)); }
+    static void Store(uint8_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<Vec*>(p), v); }
+    // Unpacking and packing work within each 128-bit half, so the pair restores the order.
+    static Vec UnpackLo(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+    static Vec UnpackHi(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+    static Vec Pack(Vec lo, Vec hi) { return _mm256_packus_epi16(lo, hi); }
+    static Vec Add16(Vec a, Vec b) { return _mm256_add_epi16(a, b); }
+    static Vec Sub16(Vec a, Vec b) { return _mm256_sub_epi16(a, b); }
+    static Vec AddSat16(Vec a, Vec b) { return _mm256_adds_epu16(a, b); }
+    static Vec SubSat16(Vec a, Vec b) { return _mm256_subs_epu16(a, b); }
+    static Vec Mullo16(Vec a, Vec b) { return _mm256_mullo_epi16(a, b); }
+    static Vec Srli8(Vec a) { return _mm256_srli_epi16(a, 8); }
+    static Vec Slli8(Vec a) { return _mm256_slli_epi16(a, 8); }
+    static Vec Min16(Vec a, Vec b) { return _mm256_min_epi16(a, b); }
+    static Vec CmpGt16(Vec a, Vec b) { return _mm256_cmpgt_epi16(a, b); }
+    static Vec And(Vec a, Vec b) { return _mm256_and_si256(a, b); }
+    static Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
+    static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+    static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
+    static Vec BroadcastT(Vec v) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+    }
+    static Vec BroadcastB(Vec v) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0x00), 0x00);
+    }
+};
+
+}  // namespace
+}  // namespace DxDraw::blend
+
+#include "dxdraw/blend_simd.h"
+
+namespace DxDraw::blend {
+
+const KernelSet& Avx2Kernels() {
+    static const KernelSet set{&SimdBlend<Ops>::Kernel, Ops::kPixels};
+    return set;
+}
+
+}  // namespace DxDraw::blend
+#endif

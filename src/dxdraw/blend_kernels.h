@@ -1,0 +1,59 @@
+// dxdraw/blend_kernels.h — internal interface between the Blt front end and the kernel
+// builds.  A kernel blends `count` pixels of each of `rows` rows, walking the rows from
+// top to bottom with the signed steps given (minus the pitch for bottom-up pictures).
+// The parameters it gets are already prepared by the front end: the level clamped into
+// the operation's range and the colour mask complete (top byte 0xFF; all ones without
+// BLT_COLORMASK).  Kernels never allocate and never read or write outside the rows given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "dxdraw/blt.h"
+
+namespace DxDraw::blend {
+
+using RowKernel = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count,
+                           const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t srcStep,
+                           ptrdiff_t maskStep, int rows);
+
+// True for the 32 mode bytes that have a kernel: operations 0-5, 10 and 11, any variant.
+constexpr bool HasKernel(uint32_t mode) {
+    const uint32_t op = mode & BLT_OPMASK;
+    return mode <= 0x3F && (op <= BLT_WIPE || op == BLT_XOR || op == BLT_ATOP);
+}
+
+// The highest level an operation accepts (levels are clamped into 0..this).
+constexpr int MaxLevel(uint32_t mode) {
+    const uint32_t op = mode & BLT_OPMASK;
+    return (op == BLT_BRIGHT || op == BLT_OPACITY || op == BLT_WIPE) ? 512 : 256;
+}
+
+// A build's kernels: `kernel(mode, useAlpha)` is null for a mode without kernel.  A SIMD
+// build handles whole groups of `pixelsPerStep` pixels only; the front end gives the
+// columns left over to the portable kernel.
+struct KernelSet {
+    RowKernel (*kernel)(uint32_t mode, bool useAlpha);
+    int pixelsPerStep;
+};
+
+const KernelSet& ScalarKernels();
+#if defined(__x86_64__)
+const KernelSet& Sse2Kernels();
+const KernelSet& Avx2Kernels();
+#endif
+
+// The kernels in use now (chosen by SelectBlendKernels / UseKernelBuild).
+const KernelSet& ActiveKernels();
+
+// The precomputed weights of the portable kernels.
+struct BlendTables {
+    uint16_t weight[256];              // w(t): 0 for 0, else t + 1
+    uint8_t product[257][256];         // (a × e) >> 8
+    uint8_t wipeRamp[768];             // clamp(i - 256, 0, 255)
+    uint8_t alphaSum[256][256];        // [Ts][Td] max(0, Ts + Td - 255)
+    uint8_t alphaDiff[256][256];       // [Ts][Td] 255 - max(0, Ts - Td)
+};
+const BlendTables& Tables();
+
+}  // namespace DxDraw::blend

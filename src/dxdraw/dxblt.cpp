@@ -1,0 +1,181 @@
+// dxdraw/dxblt.cpp — the blit front end of DxSurface32 (Blt, BltCell) and the texture-
+// mapped shapes (DrawTriangle, DrawQuad).  Clipping happens once per call; the kernels
+// then walk rows that are known to lie inside both pictures.
+#include <cmath>
+#include <cstdint>
+
+#include "dxdraw/blend_kernels.h"
+#include "dxdraw/dxsurface.h"
+
+namespace DxDraw {
+
+namespace {
+
+// The parameters as the kernels read them: colour mask complete (top byte 0xFF, all ones
+// without BLT_COLORMASK), bit 17 cleared, the level clamped into the operation's range.
+BLTPARAMS PrepareParams(const BLTPARAMS* given) {
+    BLTPARAMS p = given ? *given : BLTPARAMS{};
+    p.colorMask |= 0xFF000000u;
+    p.flags &= ~BLT_RESERVED17;
+    if (!(p.flags & BLT_COLORMASK)) p.colorMask = 0xFFFFFFFFu;
+    const int maxLevel = blend::MaxLevel(p.flags & BLT_MODEMASK);
+    p.level = int16_t(std::clamp<int>(p.level, 0, maxLevel));
+    return p;
+}
+
+RECT Bounds(const DxImage& image) { return RECT{0, 0, image.Width(), image.Height()}; }
+
+// The readable part of a source surface: its clip rectangle on its picture.
+RECT SourceArea(const DxSurface& source) {
+    return IntersectRects(source.ClipRect(), Bounds(source));
+}
+
+// The mask image of BLT_WIPE must be a 32-bit picture covering `area` of the source.
+bool MaskCovers(const BLTPARAMS& p, const RECT& area) {
+    if ((p.flags & BLT_OPMASK) != BLT_WIPE) return true;
+    return p.mask && p.mask->BitDepth() == 32 && p.mask->HasPicture() &&
+           RectContains(Bounds(*p.mask), area);
+}
+
+}  // namespace
+
+// [SECTION] Blt
+
+bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, const RECT* clip,
+                      const BLTPARAMS* params) {
+    if (!source || source->BitDepth() != 32) return false;
+    const RECT sourceArea = SourceArea(*source);
+    const RECT from = IntersectRects(sourceRect ? *sourceRect : source->ClipRect(), sourceArea);
+    if (IsRectEmpty(from)) return false;
+
+    const RECT clipArea = IntersectRects(clip ? *clip : ClipRect(), Bounds(*this));
+    const RECT to = IntersectRects(RECT{x, y, x + RectWidth(from), y + RectHeight(from)}, clipArea);
+    if (IsRectEmpty(to)) return true;
+    const int srcX = from.left + (to.left - x), srcY = from.top + (to.top - y);
+    const int width = RectWidth(to), rows = RectHeight(to);
+
+    BLTPARAMS p = PrepareParams(params);
+    if ((p.flags & BLT_MODEMASK) == BLT_OPACITY && !(p.flags & BLT_NOSHORTCUT)) {
+        if (p.level == 0) return true;
+        if (p.level == 256) p.flags &= ~BLT_MODEMASK;   // exactly a copy
+    }
+    const RECT read{srcX, srcY, srcX + width, srcY + rows};
+    if (!MaskCovers(p, read)) return false;
+
+    const uint32_t mode = p.flags & BLT_MODEMASK;
+    const bool useAlpha = p.flags & BLT_USEALPHA;
+    const blend::KernelSet& active = blend::ActiveKernels();
+    const blend::RowKernel wide = active.kernel(mode, useAlpha);
+    const blend::RowKernel single = blend::ScalarKernels().kernel(mode, useAlpha);
+    if (!wide || !single) return false;
+
+    uint8_t* dst = PixelAddress(to.left, to.top);
+    const uint8_t* src = source->PixelAddress(srcX, srcY);
+    const uint8_t* mask = (mode & BLT_OPMASK) == BLT_WIPE ? p.mask->PixelAddress(srcX, srcY) : nullptr;
+    const ptrdiff_t maskStep = mask ? p.mask->RowStep() : 0;
+    // The build's kernel takes whole steps; the columns left over go to the portable one.
+    const int wideCount = width / active.pixelsPerStep * active.pixelsPerStep;
+    if (wideCount > 0)
+        wide(dst, src, mask, wideCount, p, RowStep(), source->RowStep(), maskStep, rows);
+    if (wideCount < width)
+        single(dst + wideCount * 4, src + wideCount * 4, mask ? mask + wideCount * 4 : nullptr,
+               width - wideCount, p, RowStep(), source->RowStep(), maskStep, rows);
+    AddDirtyRect(&to);
+    return true;
+}
+
+bool DxSurface32::BltCell(int x, int y, DxSurface* source, const SPRITECELL& cell,
+                          const RECT* clip, const BLTPARAMS* params) {
+    const RECT rect{cell.left, cell.top, cell.right, cell.bottom};
+    return Blt(x - cell.hotX, y - cell.hotY, source, &rect, clip, params);
+}
+
+// [SECTION] Texture-mapped shapes
+
+namespace {
+
+struct Vertex {
+    double x, y, u, v;
+};
+
+// Where a scan line crosses the polygon: the x range and the source point at both ends.
+struct Span {
+    double xl = 0, xr = 0, ul = 0, vl = 0, ur = 0, vr = 0;
+    bool found = false;
+};
+
+Span CrossScanLine(const Vertex* vertices, int count, double yc) {
+    Span span;
+    for (int i = 0; i < count; ++i) {
+        const Vertex& a = vertices[i];
+        const Vertex& b = vertices[(i + 1) % count];
+        if (a.y == b.y || yc < std::min(a.y, b.y) || yc >= std::max(a.y, b.y)) continue;
+        const double t = (yc - a.y) / (b.y - a.y);
+        const double x = a.x + t * (b.x - a.x), u = a.u + t * (b.u - a.u), v = a.v + t * (b.v - a.v);
+        if (!span.found || x < span.xl) span.xl = x, span.ul = u, span.vl = v;
+        if (!span.found || x > span.xr) span.xr = x, span.ur = u, span.vr = v;
+        span.found = true;
+    }
+    return span;
+}
+
+// Fills a convex polygon of `count` vertices: each pixel whose centre lies inside is
+// drawn by the single-pixel kernel with the source pixel found by stepping (u, v) across
+// the line in 16.16 fixed point.  Source reads are kept inside the source's clip area.
+bool RasterisePolygon(DxSurface32& target, const Vertex* vertices, int count, DxSurface* source,
+                      const RECT* clip, const BLTPARAMS* params) {
+    if (!source || source->BitDepth() != 32) return false;
+    const RECT sourceArea = SourceArea(*source);
+    if (IsRectEmpty(sourceArea)) return false;
+    const BLTPARAMS p = PrepareParams(params);
+    const uint32_t mode = p.flags & BLT_MODEMASK;
+    const blend::RowKernel kernel = blend::ScalarKernels().kernel(mode, p.flags & BLT_USEALPHA);
+    if (!kernel || !MaskCovers(p, sourceArea)) return false;
+    const bool wipe = (mode & BLT_OPMASK) == BLT_WIPE;
+
+    const RECT clipArea = IntersectRects(clip ? *clip : target.ClipRect(), Bounds(target));
+    double top = vertices[0].y, bottom = vertices[0].y;
+    for (int i = 1; i < count; ++i) top = std::min(top, vertices[i].y), bottom = std::max(bottom, vertices[i].y);
+    const int firstRow = std::max(clipArea.top, int(std::ceil(top - 0.5)));
+    const int endRow = std::min(clipArea.bottom, int(std::ceil(bottom - 0.5)));
+    RECT drawn{0, 0, 0, 0};
+    for (int y = firstRow; y < endRow; ++y) {
+        const Span s = CrossScanLine(vertices, count, y + 0.5);
+        if (!s.found || s.xr <= s.xl) continue;
+        const int firstX = std::max(clipArea.left, int(std::ceil(s.xl - 0.5)));
+        const int endX = std::min(clipArea.right, int(std::ceil(s.xr - 0.5)));
+        if (firstX >= endX) continue;
+        const double du = (s.ur - s.ul) / (s.xr - s.xl), dv = (s.vr - s.vl) / (s.xr - s.xl);
+        const double offset = firstX + 0.5 - s.xl;
+        int64_t u = std::llround((s.ul + offset * du) * 65536.0);
+        int64_t v = std::llround((s.vl + offset * dv) * 65536.0);
+        const int64_t stepU = std::llround(du * 65536.0), stepV = std::llround(dv * 65536.0);
+        for (int x = firstX; x < endX; ++x, u += stepU, v += stepV) {
+            const int sx = int(std::clamp<int64_t>(u >> 16, sourceArea.left, sourceArea.right - 1));
+            const int sy = int(std::clamp<int64_t>(v >> 16, sourceArea.top, sourceArea.bottom - 1));
+            kernel(target.PixelAddress(x, y), source->PixelAddress(sx, sy),
+                   wipe ? p.mask->PixelAddress(sx, sy) : nullptr, 1, p, 0, 0, 0, 1);
+        }
+        drawn = UnionRects(drawn, RECT{firstX, y, endX, y + 1});
+    }
+    if (!IsRectEmpty(drawn)) target.AddDirtyRect(&drawn);
+    return true;
+}
+
+}  // namespace
+
+bool DxSurface32::DrawTriangle(const POINT dest[3], DxSurface* source, const POINT src[3],
+                               const RECT* clip, const BLTPARAMS* params) {
+    Vertex v[3];
+    for (int i = 0; i < 3; ++i) v[i] = Vertex{double(dest[i].x), double(dest[i].y), double(src[i].x), double(src[i].y)};
+    return RasterisePolygon(*this, v, 3, source, clip, params);
+}
+
+bool DxSurface32::DrawQuad(const POINT dest[4], DxSurface* source, const POINT src[4],
+                           const RECT* clip, const BLTPARAMS* params) {
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = Vertex{double(dest[i].x), double(dest[i].y), double(src[i].x), double(src[i].y)};
+    return RasterisePolygon(*this, v, 4, source, clip, params);
+}
+
+}  // namespace DxDraw

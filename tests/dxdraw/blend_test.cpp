@@ -1,0 +1,219 @@
+// The blit front end and the blend kernels: the worked examples of each operation, the
+// clipping steps, and the exhaustive check that the scalar, SSE2 and AVX2 builds give the
+// same pixels bit for bit.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "dxdraw/blend_kernels.h"
+#include "surface_fixture.h"
+
+using namespace DxDraw;
+using namespace testing_dx;
+
+namespace {
+
+// One destination pixel after blending one source pixel onto it.
+uint32_t BlendOne(uint32_t src, uint32_t dst, const BLTPARAMS& p) {
+    auto s = MakeSurface(1, 1);
+    auto d = MakeSurface(1, 1);
+    SetPixel(*s, 0, 0, src);
+    SetPixel(*d, 0, 0, dst);
+    EXPECT_TRUE(d->Blt(0, 0, s.get(), nullptr, nullptr, &p));
+    return Pixel(*d, 0, 0);
+}
+
+struct BlendCase {
+    const char* what;
+    uint32_t flags;
+    int level;
+    uint32_t src, dst, expected;
+};
+
+TEST(BlendExamples, OperationsGiveTheirDocumentedResults) {
+    const BlendCase cases[] = {
+        {"opaque source over: replaces exactly", BLT_COPY | BLT_USEALPHA, 0, 0x00123456, 0x00ABCDEF, 0x00123456},
+        {"transparent source over: leaves exactly", BLT_COPY | BLT_USEALPHA, 0, 0xFF123456, 0x00ABCDEF, 0xFFABCDEF},
+        {"plain copy takes the source T", BLT_COPY, 0, 0x80102030, 0x00FFFFFF, 0x80102030},
+        {"opacity 128: black over white is grey", BLT_OPACITY, 128, 0x00000000, 0x00FFFFFF, 0x007F7F7F},
+        {"opacity 256 is a copy", BLT_OPACITY, 256, 0x40112233, 0x00FFFFFF, 0x40112233},
+        {"bright 512 gives white, source alpha", BLT_BRIGHT, 512, 0x20123456, 0x00000000, 0x20FFFFFF},
+        {"bright 0 gives black, source alpha", BLT_BRIGHT, 0, 0x20123456, 0x00FFFFFF, 0x20000000},
+        {"add 200 onto 100 saturates", BLT_ADD | BLT_ALPHA_KEEP, 256, 0x00C8C8C8, 0x00646464, 0x00FFFFFF},
+        {"sub saturates at 0", BLT_SUB | BLT_ALPHA_KEEP, 256, 0x00C8C8C8, 0x00646464, 0x00000000},
+        {"copy with alpha sum: half over half is opaque", BLT_COPY | BLT_ALPHA_ADD, 0, 0x7F000000, 0x7F000000, 0x00000000},
+        {"alpha difference", BLT_COPY | BLT_ALPHA_SUB, 0, 0x80000000, 0x20000000, 0x9F000000},
+        {"alpha kept", BLT_COPY | BLT_ALPHA_KEEP, 0, 0x80010203, 0x20000000, 0x20010203},
+        {"xor at full level", BLT_XOR | BLT_ALPHA_KEEP, 256, 0x00FF00FF, 0x000F0F0F, 0x00F00FF0},
+        {"atop keeps the destination alpha", BLT_ATOP | BLT_ALPHA_SRC, 256, 0x00FFFFFF, 0x00000000, 0x00FFFFFF},
+        {"atop on a transparent destination leaves it", BLT_ATOP, 256, 0x00FFFFFF, 0xFF000000, 0xFF000000},
+        {"level above the range is clamped", BLT_ADD | BLT_ALPHA_KEEP, 9999, 0x00C8C8C8, 0x00646464, 0x00FFFFFF},
+    };
+    for (const auto& c : cases) {
+        const BLTPARAMS p = Params(c.flags, c.level);
+        EXPECT_EQ(BlendOne(c.src, c.dst, p), c.expected) << c.what;
+    }
+}
+
+TEST(BlendExamples, ColourMaskFiltersTheSourceChannels) {
+    BLTPARAMS p = Params(BLT_COPY | BLT_COLORMASK);
+    p.colorMask = 0x00FF00;   // green only; the top byte is forced so T stays
+    EXPECT_EQ(BlendOne(0x40AABBCC, 0x00000000, p), 0x4000BB00u);
+    p.flags = BLT_COPY;   // without the flag the mask is ignored
+    EXPECT_EQ(BlendOne(0x40AABBCC, 0x00000000, p), 0x40AABBCCu);
+}
+
+TEST(BlendExamples, WipeTurnsLargerMaskValuesFirst) {
+    auto src = MakeSurface(2, 1), dst = MakeSurface(2, 1), mask = MakeSurface(2, 1);
+    SetPixel(*src, 0, 0, 0x00FFFFFF), SetPixel(*src, 1, 0, 0x00FFFFFF);
+    SetPixel(*mask, 0, 0, 0x000000FF), SetPixel(*mask, 1, 0, 0x00000000);
+    BLTPARAMS p = Params(BLT_WIPE | BLT_ALPHA_KEEP, 256);
+    p.mask = mask.get();
+    ASSERT_TRUE(dst->Blt(0, 0, src.get(), nullptr, nullptr, &p));
+    EXPECT_EQ(Pixel(*dst, 0, 0), 0x00FFFFFFu) << "mask 255 at the middle level shows the source";
+    EXPECT_EQ(Pixel(*dst, 1, 0), 0x00000000u) << "mask 0 at the middle level keeps the destination";
+    p.mask = nullptr;
+    EXPECT_FALSE(dst->Blt(0, 0, src.get(), nullptr, nullptr, &p)) << "a wipe needs its mask";
+}
+
+TEST(BltFrontEnd, ShortcutsAndModesWithoutKernel) {
+    auto src = MakeSurface(4, 4), dst = MakeSurface(4, 4);
+    src->Fill(nullptr, 0xFFFFFF, 255);
+    dst->ClearModifiedRect();
+    BLTPARAMS p = Params(BLT_OPACITY, 0);
+    EXPECT_TRUE(dst->Blt(0, 0, src.get(), nullptr, nullptr, &p));
+    EXPECT_EQ(Pixel(*dst, 0, 0), 0u) << "opacity 0 draws nothing";
+    EXPECT_TRUE(IsRectEmpty(dst->ModifiedRect()));
+    for (uint32_t mode : {6u, 7u, 9u, 12u, 15u, 0x40u, 0x80u}) {
+        p = Params(mode, 256);
+        EXPECT_FALSE(dst->Blt(0, 0, src.get(), nullptr, nullptr, &p)) << "mode " << mode;
+    }
+    EXPECT_EQ(Pixel(*dst, 0, 0), 0u);
+    EXPECT_FALSE(dst->Blt(0, 0, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(BltFrontEnd, ClipsSourceAndDestinationAndMarksWhatItDrew) {
+    auto src = MakeSurface(4, 4), dst = MakeSurface(8, 8);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) SetPixel(*src, x, y, uint32_t(y * 4 + x + 1));
+    dst->ClearModifiedRect();
+    // Drawn at (-1, 6): one column and two rows fall off; the source start moves by (1, 0).
+    ASSERT_TRUE(dst->Blt(-1, 6, src.get(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(Pixel(*dst, 0, 6), 2u);
+    EXPECT_EQ(Pixel(*dst, 2, 7), 8u);
+    EXPECT_EQ(dst->ModifiedRect(), (RECT{0, 6, 3, 8}));
+
+    const RECT sourceRect{2, 2, 10, 10};   // cut to the source's clip rectangle
+    const RECT clip{5, 5, 6, 6};
+    ASSERT_TRUE(dst->Blt(4, 4, src.get(), &sourceRect, &clip, nullptr));
+    EXPECT_EQ(Pixel(*dst, 5, 5), 16u);
+    EXPECT_EQ(Pixel(*dst, 4, 4), 0u) << "outside the clip rectangle";
+
+    const RECT outside{20, 20, 30, 30};
+    EXPECT_FALSE(dst->Blt(0, 0, src.get(), &outside, nullptr, nullptr)) << "empty source";
+    EXPECT_TRUE(dst->Blt(100, 100, src.get(), nullptr, nullptr, nullptr)) << "clipped away";
+}
+
+TEST(BltFrontEnd, BltCellDrawsAtTheHotSpot) {
+    auto src = MakeSurface(4, 4), dst = MakeSurface(8, 8);
+    SetPixel(*src, 2, 1, 0x00ABCDEF);
+    const SPRITECELL cell{2, 2, 1, 1, 2, 1, 4, 3, 0};
+    ASSERT_TRUE(dst->BltCell(5, 5, src.get(), cell, nullptr, nullptr));
+    EXPECT_EQ(Pixel(*dst, 4, 4), 0x00ABCDEFu);
+}
+
+// [SECTION] Equivalence of the builds
+
+struct BuildGuard {
+    KernelBuild saved = CurrentKernelBuild();
+    ~BuildGuard() { UseKernelBuild(saved); }
+};
+
+std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n) {
+    std::vector<uint32_t> v(n);
+    for (auto& p : v) {
+        p = rng();
+        // Bias the T byte toward the edge cases 0 and 255 a third of the time each.
+        const uint32_t pick = rng() % 3;
+        if (pick == 0) p &= 0x00FFFFFF;
+        if (pick == 1) p |= 0xFF000000;
+    }
+    return v;
+}
+
+SurfacePtr SurfaceFrom(const std::vector<uint32_t>& pixels, int width, int height) {
+    auto s = MakeSurface(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) SetPixel(*s, x, y, pixels[size_t(y) * width + x]);
+    return s;
+}
+
+std::vector<uint32_t> PixelsOf(const DxSurface32& s) {
+    std::vector<uint32_t> v;
+    for (int y = 0; y < s.Height(); ++y)
+        for (int x = 0; x < s.Width(); ++x) v.push_back(Pixel(s, x, y));
+    return v;
+}
+
+TEST(BlendBuilds, ScalarSse2AndAvx2AgreeBitForBit) {
+    BuildGuard guard;
+    std::vector<KernelBuild> builds{KernelBuild::Scalar};
+    for (KernelBuild b : {KernelBuild::Sse2, KernelBuild::Avx2})
+        if (UseKernelBuild(b)) builds.push_back(b);
+    if (builds.size() < 2) GTEST_SKIP() << "no SIMD build on this processor";
+    if (builds.size() < 3) ADD_FAILURE() << "AVX2 not available: only two builds compared";
+
+    std::mt19937 rng(20261222);
+    const int levels[] = {0, 1, 127, 128, 255, 256, 257, 300, 511, 512};
+    int compared = 0;
+    for (uint32_t mode = 0; mode < 64; ++mode) {
+        if (!blend::HasKernel(mode)) continue;
+        for (uint32_t extra : {0u, BLT_USEALPHA, BLT_COLORMASK, BLT_USEALPHA | BLT_COLORMASK}) {
+            for (int width = 1; width <= 17; ++width) {
+                const int height = 1 + width % 3;
+                for (int level : levels) {
+                    const auto src = RandomPixels(rng, size_t(width) * height);
+                    const auto dst = RandomPixels(rng, size_t(width) * height);
+                    const auto msk = RandomPixels(rng, size_t(width) * height);
+                    auto maskSurface = SurfaceFrom(msk, width, height);
+                    BLTPARAMS p = Params(mode | extra | BLT_NOSHORTCUT, level);
+                    p.colorMask = rng();
+                    p.mask = maskSurface.get();
+                    std::vector<uint32_t> first;
+                    for (KernelBuild b : builds) {
+                        ASSERT_TRUE(UseKernelBuild(b));
+                        auto s = SurfaceFrom(src, width, height);
+                        auto d = SurfaceFrom(dst, width, height);
+                        ASSERT_TRUE(d->Blt(0, 0, s.get(), nullptr, nullptr, &p));
+                        const auto result = PixelsOf(*d);
+                        if (first.empty()) {
+                            first = result;
+                            continue;
+                        }
+                        for (size_t i = 0; i < result.size(); ++i)
+                            ASSERT_EQ(result[i], first[i])
+                                << "mode " << mode << " flags " << std::hex << extra << std::dec
+                                << " width " << width << " level " << level << " pixel " << i
+                                << " build " << int(b) << " src " << std::hex << src[i]
+                                << " dst " << dst[i] << " mask " << msk[i];
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 32 * 4 * 17 * 10 * int(builds.size() - 1));
+}
+
+TEST(BlendBuilds, ForcingScalarSticks) {
+    BuildGuard guard;
+    SelectBlendKernels(true);
+    EXPECT_EQ(CurrentKernelBuild(), KernelBuild::Scalar);
+    SelectBlendKernels(false);
+#if defined(__x86_64__)
+    EXPECT_NE(CurrentKernelBuild(), KernelBuild::Scalar);
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "script_tool.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "lib/diag.h"
+#include "lib/errors.h"
+#include "lib/text.h"
+
+namespace tamsel_script {
+
+namespace {
+
+// The whole file with a NUL appended, as the script loader hands it to the compiler.
+std::optional<std::string> ReadTextFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    std::string text = contents.str();
+    text.push_back('\0');
+    return text;
+}
+
+int CannotRead(const std::string& path) {
+    std::fprintf(stdout, "%s: cannot read the file: %s\n", path.c_str(), std::strerror(errno));
+    return 1;
+}
+
+}  // namespace
+
+std::optional<ScriptCommandLine> ParseScriptCommandLine(const char* command, const std::vector<std::string>& args,
+                                                        bool traceOptions) {
+    ScriptCommandLine line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (arg == "--iv" && hasValue) {
+            line.iv = args[++i];
+        } else if (traceOptions && arg == "--choose" && hasValue) {
+            std::stringstream list(args[++i]);
+            for (std::string number; std::getline(list, number, ',');) line.choices.push_back(number);
+        } else if (traceOptions && arg == "--page" && hasValue) {
+            line.page = args[++i];
+        } else if (traceOptions && arg == "--replay") {
+            line.replay = true;
+        } else if (arg.starts_with("--") || !line.script.empty()) {
+            std::fprintf(stderr, "tamsel-script %s: unexpected argument '%s'\n", command, arg.c_str());
+            return std::nullopt;
+        } else {
+            line.script = arg;
+        }
+    }
+    if (line.script.empty()) {
+        std::fprintf(stderr, "tamsel-script %s: no script given\n", command);
+        return std::nullopt;
+    }
+    return line;
+}
+
+void PrintLine(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+int RunReportingErrors(const std::function<int()>& body) {
+    lib::DiagSink previous = lib::SetDiagSink([](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    });
+    int code;
+    try {
+        code = body();
+    } catch (const ExceptionHandleT& error) {
+        std::fprintf(stdout, "%s:%d: %s\n", error.source ? error.source : "", error.line,
+                     lib::Utf16ToUtf8(error.message).c_str());
+        code = 1;
+    }
+    std::fflush(stdout);
+    lib::SetDiagSink(std::move(previous));
+    return code;
+}
+
+int LoadScript(TextScript::ScriptStateGroup& group, const ScriptCommandLine& line) {
+    if (!line.iv.empty()) {
+        std::optional<std::string> tables = ReadTextFile(line.iv);
+        if (!tables) return CannotRead(line.iv);
+        group.LoadTables(tables->c_str(), line.iv);
+    }
+    std::optional<std::string> script = ReadTextFile(line.script);
+    if (!script) return CannotRead(line.script);
+    group.Compile(script->c_str(), line.script);
+    return 0;
+}
+
+std::string JsonString(std::u16string_view text) {
+    std::string utf8 = lib::Utf16ToUtf8(text);
+    std::string json = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '"': json += "\\\""; break;
+        case '\\': json += "\\\\"; break;
+        case '\n': json += "\\n"; break;
+        case '\r': json += "\\r"; break;
+        case '\t': json += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                json += escape;
+            } else {
+                json.push_back(static_cast<char>(c));
+            }
+        }
+    }
+    json += '"';
+    return json;
+}
+
+}  // namespace tamsel_script
