@@ -23,6 +23,7 @@
 #include "archive/saf_format.h"
 #include "archive/saf_index.h"
 #include "archive/saf_writer.h"
+#include "goal_report.h"
 
 namespace fs = std::filesystem;
 
@@ -264,53 +265,25 @@ void BM_PackLzss(benchmark::State& state) {
 }
 BENCHMARK(BM_PackLzss)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time and throughput for the goal lines.
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    struct Figures {
-        double seconds;          // CPU time per iteration (steadier than wall time on a shared machine)
-        double bytesPerSecond;
-        double ratio;            // the "ratio" counter of a side-by-side run
-    };
-    std::map<std::string, Figures> figures;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            double perIteration = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            auto counter = [&](const char* name) {
-                auto found = run.counters.find(name);
-                return found == run.counters.end() ? 0.0 : double(found->second);
-            };
-            figures[run.benchmark_name()] = {perIteration, counter("bytes_per_second"), counter("ratio")};
-        }
-    }
-};
-
-void Goal(const char* name, double value, const char* unit, const char* op, double target) {
-    bool ok = std::strcmp(op, "<=") == 0 ? value <= target : value >= target;
-    std::printf("goal %s: %.3f %s (target %s %g) %s\n", name, value, unit, op, target, ok ? "ok" : "miss");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
+    bench::GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& f = reporter.figures;
-    auto has = [&](const char* name) { return f.count(name) != 0; };
     std::printf("\n");
-    if (has("BM_IndexLoad")) Goal("saf6_index_load_65535", f["BM_IndexLoad"].seconds * 1e3, "ms", "<=", 10);
-    if (has("BM_Lookup")) Goal("lookup_in_65534_entry_directory", f["BM_Lookup"].seconds * 1e6, "us", "<=", 1);
-    for (int chunked : {0, 1}) {
-        std::string name = "BM_ZipDecompressVsUncompress/" + std::to_string(chunked) + "/min_time:2.000";
-        if (has(name.c_str()))
-            Goal(chunked ? "zip_decompress_chunked_vs_uncompress" : "zip_decompress_single_vs_uncompress",
-                 f[name].ratio, "x", ">=", 0.95);
-    }
-    if (has("BM_LzssDecode")) Goal("lzss_decode", f["BM_LzssDecode"].bytesPerSecond / 1e6, "MB/s", ">=", 300);
-    if (has("BM_PackLzss")) Goal("saftool_pack_lzss", f["BM_PackLzss"].bytesPerSecond / 1e6, "MB/s", ">=", 20);
+    // Times are CPU times in each benchmark's own unit.
+    bench::PrintGoal("saf6_index_load_65535", reporter.Time("BM_IndexLoad"), "ms", "<=", 10);
+    double lookup = reporter.Time("BM_Lookup");
+    bench::PrintGoal("lookup_in_65534_entry_directory", lookup < 0 ? -1.0 : lookup / 1e3, "us", "<=", 1);
+    bench::PrintGoal("zip_decompress_single_vs_uncompress",
+                     reporter.Counter("BM_ZipDecompressVsUncompress/0/min_time:2.000", "ratio"), "x", ">=", 0.95);
+    bench::PrintGoal("zip_decompress_chunked_vs_uncompress",
+                     reporter.Counter("BM_ZipDecompressVsUncompress/1/min_time:2.000", "ratio"), "x", ">=", 0.95);
+    double decode = reporter.Counter("BM_LzssDecode", "bytes_per_second");
+    bench::PrintGoal("lzss_decode", decode < 0 ? -1.0 : decode / 1e6, "MB/s", ">=", 300);
+    double pack = reporter.Counter("BM_PackLzss", "bytes_per_second");
+    bench::PrintGoal("saftool_pack_lzss", pack < 0 ? -1.0 : pack / 1e6, "MB/s", ">=", 20);
     std::error_code error;
     fs::remove_all(Folder(), error);
     return 0;

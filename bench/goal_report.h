@@ -18,6 +18,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             microseconds[run.benchmark_name()] = m_bRealTime ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            counters[run.benchmark_name()] = run.counters;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -26,7 +27,15 @@ public:
         auto it = microseconds.find(name);
         return it == microseconds.end() ? -1.0 : it->second;
     }
+    // A user counter of `name` (bytes_per_second, a side-by-side ratio ...), or -1.
+    double Counter(const char* name, const char* counter) const {
+        auto it = counters.find(name);
+        if (it == counters.end()) return -1.0;
+        auto found = it->second.find(counter);
+        return found == it->second.end() ? -1.0 : double(found->second);
+    }
     std::map<std::string, double> microseconds;
+    std::map<std::string, benchmark::UserCounters> counters;
 
 private:
     bool m_bRealTime;

@@ -65,6 +65,7 @@ void SafIndex::Add(std::string_view name, bool hasName, uint32_t first, uint32_t
     entry.hasName = hasName;
     if (hasName) AppendCp932(m_names, name);
     entry.nameLength = static_cast<uint32_t>(m_names.size() - entry.nameStart);
+    m_hashes.push_back(FoldedHash(std::u16string_view(m_names).substr(entry.nameStart, entry.nameLength)));
     m_names.push_back(u'\0');
     m_entries.push_back(entry);
 }
@@ -76,6 +77,7 @@ std::u16string_view SafIndex::Name(size_t index) const {
 
 void SafIndex::Reserve(size_t count, size_t nameUnits) {
     m_entries.reserve(count);
+    m_hashes.reserve(count);
     m_names.reserve(nameUnits + count);
 }
 
@@ -96,39 +98,39 @@ void SafIndex::Finish() {
     m_groups.reserve(m_entries.size());
 
     // Give every named entry its group, then lay the groups out one after the other with
-    // their entries in index order (a counting sort, so each list is ascending).
-    // The hashes come first so that each slot can be fetched from memory a few entries
-    // before it is probed: the table is too large for the cache and the probes are random.
-    std::vector<uint32_t> hashes(m_entries.size());
-    for (uint32_t i = 0; i < m_entries.size(); ++i) hashes[i] = FoldedHash(Name(i));
+    // their entries in index order (a counting sort).
+    // The slot of each entry is fetched from memory a few entries before it is probed:
+    // the table is too large for the cache and the probes land at random.
     constexpr uint32_t kPrefetchDistance = 16;
     size_t mask = capacity - 1;
     std::vector<uint32_t> groupOf(m_entries.size(), kEmpty);
     for (uint32_t i = 0; i < m_entries.size(); ++i) {
         if (i + kPrefetchDistance < m_entries.size())
-            __builtin_prefetch(&m_buckets[hashes[i + kPrefetchDistance] & mask]);
+            __builtin_prefetch(&m_buckets[m_hashes[i + kPrefetchDistance] & mask]);
         if (!m_entries[i].hasName) continue;
-        std::u16string_view name = Name(i);
-        uint32_t hash = hashes[i];
-        Bucket& bucket = m_buckets[ProbeSlot(name, hash)];
+        Bucket& bucket = m_buckets[ProbeSlot(Name(i), m_hashes[i])];
         if (bucket.group == kEmpty) {
-            bucket = {hash, static_cast<uint32_t>(m_groups.size())};
+            bucket = {m_hashes[i], static_cast<uint32_t>(m_groups.size())};
             m_groups.push_back({i, 0, 0});
         }
         groupOf[i] = bucket.group;
         ++m_groups[bucket.group].postingsCount;
     }
+    std::vector<uint32_t>().swap(m_hashes);
+
+    // Each group's list starts after the previous one's; filling in index order keeps
+    // each list ascending (postingsCount counts again as the list fills).
     uint32_t begin = 0;
     for (NameGroup& group : m_groups) {
         group.postingsBegin = begin;
         begin += group.postingsCount;
+        group.postingsCount = 0;
     }
-    m_postings.assign(begin, 0);
-    std::vector<uint32_t> filled(m_groups.size(), 0);
+    m_postings.resize(begin);
     for (uint32_t i = 0; i < m_entries.size(); ++i) {
         if (groupOf[i] == kEmpty) continue;
-        const NameGroup& group = m_groups[groupOf[i]];
-        m_postings[group.postingsBegin + filled[groupOf[i]]++] = i;
+        NameGroup& group = m_groups[groupOf[i]];
+        m_postings[group.postingsBegin + group.postingsCount++] = i;
     }
 }
 

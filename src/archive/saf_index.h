@@ -89,6 +89,7 @@ private:
     std::vector<Bucket> m_buckets;
     std::vector<NameGroup> m_groups;
     std::vector<uint32_t> m_postings;     // entry indices, grouped by name, ascending in a group
+    std::vector<uint32_t> m_hashes;       // while building: the folded hash of each entry
 };
 
 // Letter case as lookups ignore it: ASCII and full-width Latin capitals fold to small.

@@ -1,5 +1,8 @@
 // Member files: the Seek rules, reads at the end, clones, identifiers and lifetimes, and
 // memory views aligned to the mapping granularity.
+#include <atomic>
+#include <thread>
+
 #include "archive/mapping_file.h"
 #include "archive_fixture.h"
 
@@ -230,6 +233,38 @@ TEST(MappingFile, ADescriptorWithoutMappingRaisesTheAssertion) {
     EXPECT_EQ(AssertRecorder::Failures()[0].expression, "m_hMap!=NULL");
     EXPECT_EQ(AssertRecorder::Failures()[0].file, "archive");
     EXPECT_EQ(AssertRecorder::Failures()[0].line, 566);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemberFiles, ThreadsReadTheirOwnMembersAtTheSameTime) {
+    ScratchFolder folder;
+    std::vector<RawEntry> entries = {{"", true, 1, 0, 4}};
+    for (uint32_t i = 0; i < 4; ++i) entries.push_back({"m" + std::to_string(i), false, 1 + i * 4, 8000, 0});
+    auto file = Saf6Index(entries, 0);
+    for (uint32_t i = 0; i < 4; ++i) PutAt(file, (1 + i * 4) * 2048, Counting(8000, static_cast<uint8_t>(i)));
+    WriteBytes(folder / "a.saf", file);
+    Ref<IArchive> archive(OpenArchive(folder / "a.saf"));
+    ASSERT_TRUE(archive);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::u16string name = u"m" + std::u16string(1, char16_t(u'0' + t));
+            for (int round = 0; round < 50; ++round) {
+                Ref<IArchiveFile> member(archive->OpenFile(name));
+                std::vector<uint8_t> bytes(8000);
+                for (size_t at = 0; at < bytes.size(); at += 1000) {
+                    member->Seek(static_cast<int64_t>(at), kSeekBegin);
+                    member->Read(bytes.data() + at, 1000);
+                }
+                if (bytes != Counting(8000, static_cast<uint8_t>(t))) ++mismatches;
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 }  // namespace
