@@ -153,8 +153,10 @@ void DxFont::RenderGlyph(uint32_t character, int mode) {
     FT_Face face = mode ? m_large.get() : m_normal.get();
     if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0)
         PlotGlyph(*m_work, face->glyph, mode ? m_largeAscent : m_normalAscent);
-    // The coverage of each cell pixel, so blending a cached glyph costs one read a pixel.
+    // The coverage of each cell pixel, so blending a cached glyph costs one read a pixel,
+    // and the box around the ink, so blending skips the empty margins.
     const int height = m_nHeight;
+    m_inkBox = RECT{0, 0, 0, 0};
     for (int y = 0; y < height; ++y) {
         uint8_t* out = m_coverage.data() + size_t(y) * m_coverageWidth;
         for (int x = 0; x < m_coverageWidth; ++x) {
@@ -168,6 +170,7 @@ void DxFont::RenderGlyph(uint32_t character, int mode) {
                 b = m_work->PixelAddress(x, y)[0] * 16;
             }
             out[x] = uint8_t(b);
+            if (b) m_inkBox = UnionRects(m_inkBox, RECT{x, y, x + 1, y + 1});
         }
     }
 }
@@ -180,9 +183,8 @@ void DxFont::RenderGlyph(uint32_t character, int mode) {
 void DxFont::BlendGlyph(const TextBeginState& state, int x, int y, int w, int h, uint32_t color) {
     DxImage* target = state.target;
     if (!target || !state.dc || target->BitDepth() != 32 || m_coverage.empty()) return;
-    const RECT area = IntersectRects(
-        RECT{x, y, x + std::min(w, m_coverageWidth), y + std::min(h, m_nHeight)},
-        RECT{0, 0, target->Width(), target->Height()});
+    const RECT cell = IntersectRects(RECT{0, 0, std::min(w, m_coverageWidth), std::min(h, m_nHeight)}, m_inkBox);
+    const RECT area = IntersectRects(OffsetRect(cell, x, y), RECT{0, 0, target->Width(), target->Height()});
     const int k[3] = {int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)};
     for (int py = area.top; py < area.bottom; ++py) {
         const uint8_t* cover = m_coverage.data() + size_t(py - y) * m_coverageWidth;
