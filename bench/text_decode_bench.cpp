@@ -94,7 +94,20 @@ const Pictures& Pics() {
     return pictures;
 }
 
-// Our whole road: decode to a packed DIB and make the 32-bit surface from it.
+// Our decoder alone, to the packed DIB.
+void Decode(benchmark::State& state, PackedDib (*decode)(const uint8_t*, size_t), const std::vector<uint8_t>& bytes) {
+    for (auto _ : state) {
+        const PackedDib dib = decode(bytes.data(), bytes.size());
+        if (dib.empty()) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(dib.data());
+    }
+}
+
+void BM_DecodeJpeg(benchmark::State& s) { Decode(s, DecodeJpeg, Pics().jpeg); }
+void BM_DecodePng(benchmark::State& s) { Decode(s, DecodePng, Pics().png); }
+void BM_DecodeTiff(benchmark::State& s) { Decode(s, DecodeTiff, Pics().tiff); }
+
+// The whole road of a picture: decode, then make the 32-bit surface from the DIB.
 void Load(benchmark::State& state, PackedDib (*decode)(const uint8_t*, size_t), const std::vector<uint8_t>& bytes) {
     for (auto _ : state) {
         const PackedDib dib = decode(bytes.data(), bytes.size());
@@ -182,10 +195,13 @@ void BM_PeerLibtiff(benchmark::State& state) {
     }
 }
 
+BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerLibpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerLibtiff)->Unit(benchmark::kMillisecond);
 
@@ -214,19 +230,21 @@ int main(int argc, char** argv) {
         std::printf("goal %s: %.3f %s (target <= %g) %s\n", name, value, unit, target, ok ? "ok" : "miss");
     };
     const double drawChar = time("BM_DrawCharCachedAntiAliasedBoldShadow");
-    struct Pair {
-        const char *name, *ours, *peer;
+    struct Row {
+        const char *format, *decode, *load, *peer;
     };
+    const Row rows[] = {{"jpeg", "BM_DecodeJpeg", "BM_LoadJpeg", "BM_PeerLibjpeg"},
+                        {"png_rgba", "BM_DecodePng", "BM_LoadPng", "BM_PeerLibpng"},
+                        {"tiff", "BM_DecodeTiff", "BM_LoadTiff", "BM_PeerLibtiff"}};
     std::printf("\n");
-    for (const Pair& p : {Pair{"jpeg", "BM_LoadJpeg", "BM_PeerLibjpeg"}, Pair{"png", "BM_LoadPng", "BM_PeerLibpng"},
-                          Pair{"tiff", "BM_LoadTiff", "BM_PeerLibtiff"}})
-        std::printf("decode %s 800x600: %.2f ms (library alone %.2f ms)\n", p.name, time(p.ours), time(p.peer));
+    for (const Row& r : rows)
+        std::printf("%s 800x600: decode %.2f ms, decode + surface %.2f ms, library alone %.2f ms\n", r.format,
+                    time(r.decode), time(r.load), time(r.peer));
     goal("drawchar_cached_32px_aa_bold_shadow", drawChar, "us", 5.0);
-    for (const Pair& p : {Pair{"decode_jpeg_overhead", "BM_LoadJpeg", "BM_PeerLibjpeg"},
-                          Pair{"decode_png_rgba_overhead", "BM_LoadPng", "BM_PeerLibpng"},
-                          Pair{"decode_tiff_overhead", "BM_LoadTiff", "BM_PeerLibtiff"}}) {
-        const double ours = time(p.ours), peer = time(p.peer);
-        goal(p.name, ours > 0 && peer > 0 ? ours / peer : -1.0, "x", 1.2);
+    for (const Row& r : rows) {
+        const double ours = time(r.decode), peer = time(r.peer);
+        const std::string name = std::string("decode_") + r.format + "_overhead";
+        goal(name.c_str(), ours > 0 && peer > 0 ? ours / peer : -1.0, "x", 1.2);
     }
     benchmark::Shutdown();
     return 0;

@@ -168,13 +168,26 @@ void ConvertRow(const DibLayout& dib, const uint8_t* in, uint8_t* out) {
             out[2] = Widen5((v >> 10) & 31), out[3] = (v & 0x8000) ? 255 : 0;
         }
         break;
-    case 24:
-        for (int x = 0; x < dib.width; ++x, out += 4, in += 3)
-            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
+    case 24: {
+        // Four bytes are read at a time and the fourth (the next pixel's blue) dropped; the
+        // last pixel is read byte by byte so nothing past the row is touched.
+        int x = 0;
+        for (; x + 1 < dib.width; ++x, out += 4, in += 3) {
+            uint32_t v;
+            std::memcpy(&v, in, 4);
+            v &= 0x00FFFFFFu;
+            std::memcpy(out, &v, 4);
+        }
+        out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
         break;
+    }
     case 32:
-        for (int x = 0; x < dib.width; ++x, out += 4, in += 4)
-            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(~in[3]);
+        for (int x = 0; x < dib.width; ++x, out += 4, in += 4) {
+            uint32_t v;
+            std::memcpy(&v, in, 4);
+            v ^= 0xFF000000u;   // alpha to T
+            std::memcpy(out, &v, 4);
+        }
         break;
     default:   // 1 and 4 bits: nothing is copied, the picture stays opaque black
         break;
