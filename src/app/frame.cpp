@@ -3,6 +3,7 @@
 #include "app/act.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "app/menu_bar_host.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/diag.h"
@@ -188,13 +189,18 @@ void GameFrame::Step() {
     if (m_pObserver != nullptr) m_pObserver->OnRawInput(raw);
     if ((lib::Input().Held & lib::kInputQuit) != 0) ThrowQuit(kQuitLineF12);
     if (m_pDisplay != nullptr && !m_pDisplay->IsWindowed()) {
-        TrackMenuOverlay(lib::Input().cursorY, false);
+        TrackMenuOverlay(raw.cursorY, MenuBarPopupOpen());
     }
     RunACTs(0, 0);
     RunACTs(1, 1);
     if (m_pRoot != nullptr) m_pRoot->Update();
     RunACTs(2, 2);
+    uint64_t presentedBefore = m_pScreen != nullptr ? m_pScreen->PresentedRects() : 0;
     DrawTree();
+    // A frame that repainted nothing presents nothing, unless the menu bar must be drawn.
+    if (m_pScreen != nullptr && m_pScreen->PresentedRects() == presentedBefore && MenuBarNeedsFrame(raw)) {
+        m_pScreen->PresentUnchanged();
+    }
     RunACTs(3, 3);
     RunACTs(4, 4);
     RunACTs(5, 14);
@@ -233,6 +239,12 @@ void GameFrame::SetSkipFrame(int skipFrame) {
             return;
         }
     }
+}
+
+void GameFrame::StartSkipFrame(int skipFrame) {
+    m_nSkipFrame = skipFrame;
+    int count = skipFrame == 0 ? 1 : skipFrame - 1;
+    if (m_pScreen != nullptr) m_pScreen->SetFrameSkip(count, count);
 }
 
 void FrameStep() { g_frame.Step(); }

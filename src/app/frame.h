@@ -82,6 +82,9 @@ public:
 
     // "SkipFrame" (1, 2, 4, 8, 16; 0 automatic) and the screen's counter and reload.
     void SetSkipFrame(int skipFrame);
+    // At start-up: the screen skips "SkipFrame" - 1 frames (1 in the automatic setting)
+    // whatever the value, also one no menu item names.
+    void StartSkipFrame(int skipFrame);
     int SkipFrame() const { return m_nSkipFrame; }
 
     void SetObserver(FrameObserver* observer) { m_pObserver = observer; }

@@ -53,6 +53,11 @@ void InputScriptRunner::BeforeFrame() {
         ++m_nNext;
         m_bStarted = false;
     }
+    // The frame after the last command still runs, so that its input takes effect.
+    if (!m_bEndReached) {
+        m_bEndReached = true;
+        return;
+    }
     ThrowQuit(kQuitLineScriptEnd);
 }
 

@@ -6,8 +6,8 @@
 // lets frames pass (sync, wait, frames, and the two frames of click, rclick and tap).
 // `frames N` runs the next N frames, the one about to run included; `sync` runs frames
 // until one in which the game waits for the player, and never counts the frame that
-// already received the script's last input.  At the end of the script the game ends as
-// by the quit request.
+// already received the script's last input.  One frame after the last command the game
+// ends as by the quit request.
 //
 // The recorder writes the session's input as a script the runner replays: for each frame
 // with input, a `sync` when the game waited for the player in that frame and `frames N`
@@ -48,6 +48,7 @@ private:
     std::vector<InputCommand> m_commands;
     size_t m_nNext = 0;              // the command being carried out
     bool m_bStarted = false;         // the current command has begun
+    bool m_bEndReached = false;      // every command was carried out
     int m_nProgress = 0;             // frames run / phase / characters typed
     uint32_t m_nWaitStart = 0;       // clock at the start of `wait`
     uint64_t m_nInputFrame = UINT64_MAX;   // frame that received the last input

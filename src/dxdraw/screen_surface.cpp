@@ -61,12 +61,19 @@ PaintContext DxScreenSurface32::MakePaintContext(DxDisplay* display) {
     return context;
 }
 
+port::PixelView DxScreenSurface32::Picture() const {
+    return port::PixelView{m_pBackBuffer->Bits(), m_pBackBuffer->Width(), m_pBackBuffer->Height(),
+                           static_cast<ptrdiff_t>(m_pBackBuffer->Pitch())};
+}
+
 void DxScreenSurface32::PresentRects(int count) {
     if (count == 0 || m_pBackBuffer == nullptr) return;
-    port::PixelView picture{m_pBackBuffer->Bits(), m_pBackBuffer->Width(), m_pBackBuffer->Height(),
-                            static_cast<ptrdiff_t>(m_pBackBuffer->Pitch())};
-    port::Present(picture, m_present, static_cast<size_t>(count));
+    port::Present(Picture(), m_present, static_cast<size_t>(count));
     m_nPresentedRects += static_cast<uint64_t>(count);
+}
+
+void DxScreenSurface32::PresentUnchanged() {
+    if (m_pBackBuffer != nullptr) port::Present(Picture(), nullptr, 0);
 }
 
 void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
@@ -95,9 +102,7 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
 void DxScreenSurface32::Draw(PaintContext& context) {
     if (m_nSkipCounter == 0) {
         Redraw(false, context, context.present);
-        if (m_pBackground) m_pBackground->OnMessage(VM_COMMIT, 0, 0);
-        OnMessage(VM_COMMIT, 0, 0);
-        m_dirty.Reset(m_dirty.Mode());
+        CommitFrame();
         ++m_nDrawnFrames;
     }
     if (m_nSkipCounter != 0) {
@@ -105,6 +110,12 @@ void DxScreenSurface32::Draw(PaintContext& context) {
     } else {
         m_nSkipCounter = m_nSkipReload;
     }
+}
+
+void DxScreenSurface32::CommitFrame() {
+    if (m_pBackground) m_pBackground->OnMessage(VM_COMMIT, 0, 0);
+    OnMessage(VM_COMMIT, 0, 0);
+    m_dirty.Reset(m_dirty.Mode());
 }
 
 void DxScreenSurface32::PaintNow(const port::Rect& rect) {

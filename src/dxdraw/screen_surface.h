@@ -39,8 +39,13 @@ public:
 
     // Collects, repaints and (with `present`) presents; `full` repaints the whole screen.
     void Redraw(bool full, PaintContext& context, bool present);
+    // After a repaint: VM_COMMIT to the background and the tree, the list reset.
+    void CommitFrame();
     // The window must show `rect` again now (the port's expose event): VM_PAINTNOW.
     void PaintNow(const port::Rect& rect);
+    // Shows the frame again without copying a rectangle (what is drawn over the picture,
+    // the menu bar, is drawn anew).
+    void PresentUnchanged();
     // The next drawn frame repaints the whole screen.
     void InvalidateAll() { m_bFullRedraw = true; }
 
@@ -65,6 +70,7 @@ public:
 
 private:
     void PresentRects(int count);
+    port::PixelView Picture() const;
 
     DxSurface32* m_pBackBuffer = nullptr;
     std::unique_ptr<DxSprite> m_pBackground;

@@ -45,7 +45,31 @@ Outcome Tamsel(const std::string& args) {
 TEST(EntryTest, HeadlessRunStopsAtTheFrameLimitWithCodeThree) {
     Outcome run = Tamsel("--headless --max-frames 600");
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.err.find("tamsel: stopped after 600 frames\n"), std::string::npos) << run.err;
+}
+
+// An input script driving the real program: a menu command, the close question answered
+// no and then yes, all in the trace; a malformed script stops before the run.
+TEST(EntryTest, InputScriptAndTrace) {
+    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-script";
+    std::filesystem::create_directories(dir);
+    std::string script = (dir / "in.txt").string();
+    std::string trace = (dir / "trace.jsonl").string();
+    std::ofstream(script) << "sync\nclick 10 10\nsync\nmenu 40003\nsync\nanswer no\nclose\n"
+                             "sync\nanswer yes\nclose\n";
+    Outcome run = Tamsel("--headless --input '" + script + "' --trace '" + trace + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string lines = Slurp(trace);
+    for (const char* event : {R"({"ev":"menu","frame":2,"id":40003})",
+                              R"("title":"終了","text":"終了してもよろしいですか？","answer":"no"})",
+                              R"("answer":"yes"})", R"({"ev":"quit","frame":)"}) {
+        EXPECT_NE(lines.find(event), std::string::npos) << event << " in\n" << lines;
+    }
+    std::ofstream(script) << "sync\nclick 10\n";
+    Outcome bad = Tamsel("--headless --input '" + script + "'");
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find(script + ":2: click takes no argument or X Y"), std::string::npos) << bad.err;
+    std::filesystem::remove_all(dir);
 }
 
 TEST(EntryTest, VersionAndHelpPrintAndSucceed) {
@@ -60,6 +84,18 @@ TEST(EntryTest, VersionAndHelpPrintAndSucceed) {
 
 TEST(EntryTest, TheGamesOwnLetterOptionsAreAccepted) {
     EXPECT_EQ(Tamsel("-A -D2 -m -S -W --SELDRIVER --headless --max-frames 2").exitCode, 3);
+}
+
+TEST(EntryTest, UserFolderThatCannotBeMadeIsReportedInABox) {
+    // The box comes up headless with no answer queued: the run ends naming it.
+    auto file = std::filesystem::temp_directory_path() / "tamsel-entry-test-not-a-folder";
+    std::ofstream(file) << "x";
+    Outcome outcome = Tamsel("--headless --user-dir '" + (file / "save").string() + "'");
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.err.find("title \"エラー\", text \"Error: 無効なディレクトリ名です。(" + (file / "save").string() + ")\""),
+              std::string::npos)
+        << outcome.err;
+    std::filesystem::remove(file);
 }
 
 TEST(EntryTest, BadCommandLinesAreRefusedWithCodeTwo) {

@@ -146,7 +146,7 @@ TEST_F(HarnessTest, FramesAndWaitLetTimePass) {
     ASSERT_TRUE(harness.LoadInputScript(Write("c.txt", "frames 10\nwait 1000\n")));
     uint64_t frames = port::FrameCount();
     EXPECT_EQ(Run(harness), "quit");
-    EXPECT_EQ(port::FrameCount() - frames, 70u) << "10 frames, then 60 frames for 1000 ms";
+    EXPECT_EQ(port::FrameCount() - frames, 71u) << "10 frames, 60 frames for 1000 ms, and the frame after the last command";
 }
 
 TEST_F(HarnessTest, ExitCodesForAGameThatNeverWaitsAndTheFrameLimit) {
