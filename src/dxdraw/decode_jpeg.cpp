@@ -19,11 +19,16 @@ struct ErrorManager {
     jmp_buf jump;
 };
 
-// The library's message goes to the diagnostic output; then the decode fails.
-[[noreturn]] void OnError(j_common_ptr info) {
+// The library's messages (warnings about damaged data, and the error that ends a decode)
+// go to the diagnostic output.
+void OnMessage(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX];
     info->err->format_message(info, text);
     lib::DebugPrintf("DecodeJpeg: %s\n", text);
+}
+
+[[noreturn]] void OnError(j_common_ptr info) {
+    OnMessage(info);
     longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
@@ -102,6 +107,7 @@ PackedDib DecodeJpeg(const uint8_t* bytes, size_t length) {
     ErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = OnError;
+    errors.base.output_message = OnMessage;
     PackedDib dib;
     if (setjmp(errors.jump)) {   // an error while creating the decoder
         jpeg_destroy_decompress(&info);

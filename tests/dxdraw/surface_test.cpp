@@ -112,6 +112,12 @@ TEST(Fills, FillAndFillAlphaCoverTheirRectangleAndMarkIt) {
     s->FillRectXYWH(2, 0, 5, 1, 0xFF0000, 0);   // runs off the right edge: cut there
     EXPECT_EQ(Pixel(*s, 3, 0), 0xFFFF0000u);
     EXPECT_EQ(Pixel(*s, 1, 0), 0x00123456u);
+    auto wide = MakeSurface(20, 3);
+    const RECT band{3, 1, 16, 3};   // 13 columns: whole SIMD steps and a tail
+    wide->Fill(&band, 0xABCDEF, 128);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(Pixel(*wide, x, y), (x >= 3 && x < 16 && y >= 1) ? 0x7FABCDEFu : 0u) << x << "," << y;
     s->ClearModifiedRect();
     const RECT empty{2, 2, 2, 3};
     s->Fill(&empty, 0, 255);

@@ -2,10 +2,12 @@
 // callback events and the shadow, outline and bold passes.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <vector>
 
 #include "dxdraw/dxfont.h"
+#include "dxdraw/glyph_blend.h"
 #include "lib/assert.h"
 #include "surface_fixture.h"
 
@@ -211,6 +213,27 @@ TEST_F(Text, DrawingWithoutFontIsAnAssertion) {
     bare.MeasureChar('a', w, h);
     EXPECT_STREQ(g_assertion, "hdc!=NULL || m_BeginCount!=0");
     lib::SetAssertHandler(previous);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlyphBlend, RowFormEqualsPixelFormOnRandomPixels) {
+    std::mt19937 rng(5);
+    for (bool antiAliased : {false, true})
+        for (int count = 1; count <= 19; ++count)
+            for (int round = 0; round < 50; ++round) {
+                std::vector<uint8_t> pixels(size_t(count) * 4);
+                std::vector<uint8_t> cover(static_cast<size_t>(count));
+                for (auto& v : pixels) v = uint8_t(rng());
+                for (auto& c : cover) c = uint8_t(rng() % 3 == 0 ? 0 : (rng() % 17) * 15);
+                const uint32_t color = rng() & 0xFFFFFF;
+                auto expected = pixels;
+                for (int i = 0; i < count; ++i) BlendCoveragePixel(&expected[size_t(i) * 4], cover[size_t(i)], color, antiAliased);
+                BlendCoverageRow(pixels.data(), cover.data(), count, color, antiAliased);
+                ASSERT_EQ(pixels, expected) << "count " << count << " anti-aliased " << antiAliased;
+            }
 }
 
 }  // namespace
