@@ -42,7 +42,7 @@ protected:
         RegisterFrameCommands();
         lib::SetFrameStepFunction(&FrameStep);
         InputStart(1.0 / 60);
-        tracePath = ::testing::TempDir() + "frame_trace.jsonl";
+        tracePath = ::testing::TempDir() + "frame_trace_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
         ASSERT_TRUE(lib::OpenTrace(tracePath));
     }
     void TearDown() override {
