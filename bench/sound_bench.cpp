@@ -183,7 +183,7 @@ Latency MeasureLatency() {
     std::vector<double> latencies, playTimes;
     for (int trial = 0; trial < 10; ++trial) {
         auto start = std::chrono::steady_clock::now();
-        int id = sound::PlayStreamFromReader(new sound::CStreamFileReader, lib::Utf8ToUtf16(MusicFile()), 0, true,
+        int id = sound::PlayStream(nullptr, lib::Utf8ToUtf16(MusicFile()), 0, true,
                                              sound::kNormalSpeedRatio, 0, 0);
         auto started = std::chrono::steady_clock::now();
         if (id < 0) break;

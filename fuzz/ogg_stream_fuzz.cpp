@@ -1,12 +1,19 @@
 // Fuzzes opening an Ogg member and reading it as a channel does, played once and looping:
-// no crash, no endless decode, every Read fills what it was asked for.
+// no crash, no endless decode, the channel's counters stay within the stream.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include <ogg/ogg.h>
+
 #include "sound/stream.h"
+
+// libvorbisfile 1.3.7 itself leaks a few bytes (its list of stream serial numbers) when a
+// stream's headers fail to open: a plain ov_fopen of such a file leaks the same.  The
+// leak is the library's; leaks of our own objects still show.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
 
 namespace {
 
@@ -39,6 +46,29 @@ private:
     uint64_t m_nPos = 0;
 };
 
+// Sets the checksum of every whole page, so mutations inside a page reach the decoder
+// instead of ending at the page's CRC check.
+void FixPageChecksums(std::vector<uint8_t>& bytes) {
+    constexpr size_t kHeader = 27;
+    size_t at = 0;
+    while (at + kHeader <= bytes.size()) {
+        if (std::memcmp(bytes.data() + at, "OggS", 4) != 0) {
+            ++at;
+            continue;
+        }
+        size_t segments = bytes[at + 26];
+        size_t headerLength = kHeader + segments;
+        if (at + headerLength > bytes.size()) break;
+        size_t bodyLength = 0;
+        for (size_t i = 0; i < segments; ++i) bodyLength += bytes[at + kHeader + i];
+        if (at + headerLength + bodyLength > bytes.size()) break;
+        ogg_page page{bytes.data() + at, static_cast<long>(headerLength), bytes.data() + at + headerLength,
+                      static_cast<long>(bodyLength)};
+        ogg_page_checksum_set(&page);
+        at += headerLength + bodyLength;
+    }
+}
+
 void ReadAsChannel(sound::CStreamControl_Ogg* control, bool loop) {
     sound::SoundChannel channel{};
     channel.m_nPlayId = -1;
@@ -59,7 +89,9 @@ void ReadAsChannel(sound::CStreamControl_Ogg* control, bool loop) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto* control = new sound::CStreamControl_Ogg(new MemoryReader(data, size));
+    std::vector<uint8_t> bytes(data, data + size);
+    FixPageChecksums(bytes);
+    auto* control = new sound::CStreamControl_Ogg(new MemoryReader(bytes.data(), bytes.size()));
     if (control->Open(u"member.ogg")) {
         const sound::WAVEFORMATEX& format = control->GetFormat();
         if (format.nChannels == 0 || format.nSamplesPerSec == 0) __builtin_trap();

@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer->Unlock(region, length, nullptr, 0);
     buffer->Play(false);
 
-    // A buffer played once ends within its length at the device rate plus the filter's tail.
+    // A buffer played once ends within its length at the device rate plus the filter's
+    // tail (at most 512 taps of the buffer's rate) and one render block.
     const uint64_t frames = wave.sampleBytes / wave.format.nBlockAlign;
-    const uint64_t limit = frames * 44100 / wave.format.nSamplesPerSec + 4096;
+    const uint64_t limit = (frames + 512) * 44100 / wave.format.nSamplesPerSec + 2048;
     int16_t out[2 * 1024];
     uint64_t rendered = 0;
     while (buffer->IsPlaying()) {

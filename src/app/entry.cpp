@@ -3,7 +3,7 @@
 // the harness (input script, trace, recording, frame limit).
 //
 // Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
-// that cannot start; 2 a bad command line, a malformed input script (and a headless
+// that cannot start, or a user folder that cannot be made; 2 a bad command line, a malformed input script (and a headless
 // message box nobody answered, see port.h); 3 the frame limit of --max-frames was
 // reached; 4 an input script's `sync` that the game never answered.
 #include "app/entry.h"
@@ -23,6 +23,7 @@
 #include "app/input.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
+#include "lib/text.h"
 #include "lib/trace.h"
 #include "port/port.h"
 
@@ -34,6 +35,7 @@ namespace app {
 namespace {
 
 constexpr int kExitNormal = 0;
+constexpr int kExitFatal = 1;
 constexpr int kExitUsage = 2;
 
 constexpr char16_t kCaption[] = u"Orvessa 体験版";
@@ -175,7 +177,7 @@ int RunFrames(const Options& options) {
     if (harness.Active()) Frame().SetObserver(&harness);
     int result = kExitNormal;
     try {
-        result = RunWithDevices(options.frame, WaitForThePlayer) == 0 ? kExitNormal : 1;
+        result = RunWithDevices(options.frame, WaitForThePlayer) == 0 ? kExitNormal : kExitFatal;
     } catch (const HarnessExit& stop) {
         std::fprintf(stderr, "tamsel: %s\n", stop.message.c_str());
         result = stop.exitCode;
@@ -185,16 +187,28 @@ int RunFrames(const Options& options) {
     return result;
 }
 
+// The user folder must exist before anything is read or locked there; when it cannot be
+// made the player is told which folder it was.
+bool EnsureUserFolder(const Options& options) {
+    if (!port::UserFolder().empty()) return true;
+    std::string folder = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
+    port::MessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
+                     port::MsgButtons::Ok, port::MsgIcon::Warning);
+    return false;
+}
+
 int RunGame(const Options& options) {
     port::StartOptions start;
     start.backend = options.headless ? port::BackendKind::Headless : port::BackendKind::Sdl;
     start.userDir = options.userDir;
-    if (!port::Start(start)) return 1;
+    if (!port::Start(start)) return kExitFatal;
     int result = kExitNormal;
-    if (!port::AcquireInstanceLock()) {
+    if (!EnsureUserFolder(options)) {
+        result = kExitFatal;
+    } else if (!port::AcquireInstanceLock()) {
         result = kExitNormal;  // a second instance leaves at once, quietly successful
     } else if (!port::OpenWindow(kCaption, kClientWidth, kClientHeight)) {
-        result = 1;
+        result = kExitFatal;
     } else {
         result = RunFrames(options);
     }

@@ -73,6 +73,54 @@ int64_t CStreamFileReader::Seek(int64_t distance, int origin) {
 int64_t CStreamFileReader::Tell() { return m_hFile < 0 ? -1 : ::lseek(m_hFile, 0, SEEK_CUR); }
 
 // ---------------------------------------------------------------------------------------
+// CStreamArchiveReader
+
+CStreamArchiveReader::CStreamArchiveReader(IArchive* archive) : m_pArchive(archive->GetArchive()) {}
+
+CStreamArchiveReader::~CStreamArchiveReader() {
+    Close();
+    SafeRelease(m_pArchive);
+}
+
+bool CStreamArchiveReader::Open(const std::u16string& name) {
+    Close();
+    m_pFile = m_pArchive->OpenFile(name);
+    m_nPosition = 0;
+    return m_pFile != nullptr;
+}
+
+int CStreamArchiveReader::Close() {
+    SafeRelease(m_pFile);
+    return 1;
+}
+
+uint32_t CStreamArchiveReader::Read(void* buffer, uint32_t bytes) {
+    if (!m_pFile) return 0;
+    const int64_t size = static_cast<int64_t>(m_pFile->GetSize());
+    if (m_nPosition >= size) return 0;
+    if (m_pFile->Tell() != m_nPosition && m_pFile->Seek(m_nPosition, kSeekBegin) != m_nPosition) return 0;
+    uint64_t count = std::min<uint64_t>(bytes, static_cast<uint64_t>(size - m_nPosition));
+    uint64_t got = m_pFile->Read(buffer, count);
+    m_nPosition += static_cast<int64_t>(got);
+    return static_cast<uint32_t>(got);
+}
+
+int64_t CStreamArchiveReader::Seek(int64_t distance, int origin) {
+    if (!m_pFile) return -1;
+    int64_t base = origin == kStreamBegin     ? 0
+                   : origin == kStreamCurrent ? m_nPosition
+                   : origin == kStreamEnd     ? static_cast<int64_t>(m_pFile->GetSize())
+                                              : -1;
+    if (base < 0 || base + distance < 0) return -1;
+    m_nPosition = base + distance;
+    return m_nPosition;
+}
+
+int64_t CStreamArchiveReader::Tell() { return m_pFile ? m_nPosition : -1; }
+
+uint64_t CStreamArchiveReader::GetSize() { return m_pFile ? m_pFile->GetSize() : 0; }
+
+// ---------------------------------------------------------------------------------------
 // CStreamControl
 
 namespace {
@@ -364,13 +412,12 @@ uint32_t CStreamControl_Ogg::Read(SoundChannel* channel, void* destination, uint
 // ---------------------------------------------------------------------------------------
 // PlayStream
 
-int PlayStreamFromReader(IStreamReader* reader, const std::u16string& name, int channel, bool loop,
-                         int speedRatio, int attenuation, int pan) {
+int PlayStream(IArchive* archive, const std::u16string& name, int channel, bool loop, int speedRatio,
+               int attenuation, int pan) {
     std::lock_guard<std::recursive_mutex> lock(SoundLock());
-    if (!SoundPresent() || channel < -1 || channel >= kChannelCount) {
-        reader->Release();
-        return -1;
-    }
+    if (!SoundPresent() || channel < -1 || channel >= kChannelCount) return -1;
+    IStreamReader* reader = archive ? static_cast<IStreamReader*>(new CStreamArchiveReader(archive))
+                                    : static_cast<IStreamReader*>(new CStreamFileReader);
     auto* control = new CStreamControl_Ogg(reader);
     if (!control->Open(name)) {
         control->Release();

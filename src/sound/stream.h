@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "archive/archive.h"
 #include "lib/combase.h"
 #include "sound/device_internal.h"
 #include "sound/wave_format.h"
@@ -60,6 +61,30 @@ private:
 
     int m_hFile = -1;        // invalid while closed
     uint64_t m_nSize = 0;
+};
+
+// A member of an archive.  The reader keeps its own position: like a file's, it may lie
+// at or past the member's end (where libvorbisfile seeks to learn the length), where
+// reads give 0; the member itself is only ever positioned inside.
+class CStreamArchiveReader : public CComImpl<IStreamReader> {
+public:
+    // Holds a reference to `archive` (taken with GetArchive) until destroyed.
+    explicit CStreamArchiveReader(IArchive* archive);
+
+    // Releases any open member and opens the named one.
+    bool Open(const std::u16string& name) override;
+    int Close() override;
+    uint32_t Read(void* buffer, uint32_t bytes) override;
+    int64_t Seek(int64_t distance, int origin) override;
+    int64_t Tell() override;
+    uint64_t GetSize() override;
+
+private:
+    ~CStreamArchiveReader() override;
+
+    IArchive* m_pArchive;
+    IArchiveFile* m_pFile = nullptr;   // the open member, or none
+    int64_t m_nPosition = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -148,10 +173,12 @@ private:
 // The speed ratio that plays a stream at its recorded rate (1/4096 units).
 inline constexpr int kNormalSpeedRatio = 4096;
 
-// Starts the stream `name` on `channel` (0..3, or −1 for the first free one) over
-// `reader`, whose reference it takes over: the PlayId, or −1 without a device, when the
-// data cannot be decoded, the channel is busy or none is free.
-int PlayStreamFromReader(IStreamReader* reader, const std::u16string& name, int channel, bool loop,
-                         int speedRatio, int attenuation, int pan);
+// Starts the Ogg Vorbis stream `name` on `channel` (0..3, or −1 for the first free one):
+// a member of `archive`, or with no archive a disk path.  `speedRatio` is in 1/4096
+// units (4096: the recorded rate), `attenuation` and `pan` in hundredths of a decibel.
+// The PlayId, or −1 without a device, when the data cannot be decoded, the channel is
+// busy or none is free.
+int PlayStream(IArchive* archive, const std::u16string& name, int channel, bool loop, int speedRatio,
+               int attenuation, int pan);
 
 }  // namespace sound

@@ -86,6 +86,18 @@ TEST(EntryTest, TheGamesOwnLetterOptionsAreAccepted) {
     EXPECT_EQ(Tamsel("-A -D2 -m -S -W --SELDRIVER --headless --max-frames 2").exitCode, 3);
 }
 
+TEST(EntryTest, UserFolderThatCannotBeMadeIsReportedInABox) {
+    // The box comes up headless with no answer queued: the run ends naming it.
+    auto file = std::filesystem::temp_directory_path() / "tamsel-entry-test-not-a-folder";
+    std::ofstream(file) << "x";
+    Outcome outcome = Tamsel("--headless --user-dir '" + (file / "save").string() + "'");
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.err.find("title \"エラー\", text \"Error: 無効なディレクトリ名です。(" + (file / "save").string() + ")\""),
+              std::string::npos)
+        << outcome.err;
+    std::filesystem::remove(file);
+}
+
 TEST(EntryTest, BadCommandLinesAreRefusedWithCodeTwo) {
     struct Case {
         const char* args;

@@ -1,6 +1,7 @@
 // The SDL backend on a real (virtual) X display, through port.h only.
 //   sdl_smoke video         window, presentation of dirty rectangles, read-back, the same
 //                           frame headless, frame pacing
+//   sdl_smoke menubar       the ImGui host: the frame hook, a reserved menu-bar height
 //   sdl_smoke fullscreen    desktop full screen: the picture scaled with bars
 //   sdl_smoke audio [FILE]  the device pulls the mixer, LockAudio holds it, the service
 //                           thread runs and stops; with FILE (the disk driver's output)
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "port/imgui_host.h"
 #include "port/port.h"
 
 namespace {
@@ -158,6 +160,31 @@ int Video() {
     return g_failures ? 1 : 0;
 }
 
+int g_hookCalls = 0;
+void CountHook(void*) { ++g_hookCalls; }
+
+// The ImGui host: a hook runs once per presented frame; a reserved menu bar grows the
+// window and leaves the game picture whole below it.
+int MenuBar() {
+    Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
+    port::imgui_host::ReserveBarHeight(24);
+    Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
+    Check(port::imgui_host::Available(), "the window has an ImGui context");
+    port::imgui_host::SetFrameHook(CountHook, nullptr);
+    Picture picture = FirstPicture();
+    PresentSequence(picture);
+    Check(g_hookCalls == 2, "the hook ran once per presented frame (" + std::to_string(g_hookCalls) + ")");
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    Check(port::CaptureScreen(pixels, width, height) && width == kW && height == kH,
+          "below the bar the picture keeps 800 x 600");
+    Check(CountDifferences(pixels, Expected()) == 0, "the picture below the bar is the presented one");
+    port::imgui_host::SetFrameHook(nullptr, nullptr);
+    port::Stop();
+    Check(!port::imgui_host::Available(), "the context goes with the window");
+    return g_failures ? 1 : 0;
+}
+
 int FullScreen() {
     Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
     Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
@@ -219,8 +246,9 @@ int main(int argc, char** argv) {
     int result = 2;
     if (argc >= 2 && std::strcmp(argv[1], "video") == 0) result = Video();
     else if (argc >= 2 && std::strcmp(argv[1], "fullscreen") == 0) result = FullScreen();
+    else if (argc >= 2 && std::strcmp(argv[1], "menubar") == 0) result = MenuBar();
     else if (argc >= 2 && std::strcmp(argv[1], "audio") == 0) result = Audio(argc >= 3 ? argv[2] : nullptr);
-    else std::fprintf(stderr, "usage: sdl_smoke video | fullscreen | audio [DISKFILE]\n");
+    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | audio [DISKFILE]\n");
     if (result == 0) std::printf("sdl smoke %s: ok\n", argv[1]);
     return result;
 }

@@ -41,13 +41,16 @@ TEST(UserFolderTest, OverrideIsMadeAndEndsInSlash) {
     std::filesystem::remove_all(folder.parent_path().parent_path());
 }
 
-TEST(UserFolderTest, OverrideThatCannotBeMadeFailsStart) {
+TEST(UserFolderTest, OverrideThatCannotBeMadeGivesNoFolder) {
     auto file = TempFolder("file");
     std::filesystem::create_directories(file.parent_path());
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_TRUE(f);
     std::fclose(f);
-    EXPECT_FALSE(port::Start({port::BackendKind::Headless, (file / "sub").string()}));
+    ASSERT_TRUE(port::Start({port::BackendKind::Headless, (file / "sub").string()}));
+    EXPECT_EQ(port::UserFolder(), "");
+    EXPECT_TRUE(port::AcquireInstanceLock()) << "no folder, no lock to contend for";
+    port::Stop();
     std::filesystem::remove(file);
 }
 

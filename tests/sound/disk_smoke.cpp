@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no sound device\n");
         return 2;
     }
-    int id = sound::PlayStreamFromReader(new sound::CStreamFileReader, lib::Utf8ToUtf16(ogg), 0, true,
+    int id = sound::PlayStream(nullptr, lib::Utf8ToUtf16(ogg), 0, true,
                                          sound::kNormalSpeedRatio, 0, 0);
     if (id < 0) return 2;
     port::Sleep(3500);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "archive/archive.h"
 #include "lib/diag.h"
 #include "lib/text.h"
 #include "port/port.h"
@@ -37,6 +38,7 @@ public:
         WriteFile(path, bytes);
         return path;
     }
+    const fs::path& Dir() const { return m_Dir; }
     // A stereo tone of `seconds` at 44.1 kHz.
     std::string Tone(const std::string& name, double seconds, double frequency = 440.0, int channels = 2) {
         return Write(name, EncodeVorbis(sound_fixtures::Tone(frequency, seconds, kRate, channels, 0.4f), channels, kRate));
@@ -66,7 +68,7 @@ std::vector<uint8_t> DecodeAll(const std::string& path) {
 }
 
 int Play(const std::string& path, int channel, bool loop, int speedRatio = sound::kNormalSpeedRatio) {
-    return sound::PlayStreamFromReader(new sound::CStreamFileReader, lib::Utf8ToUtf16(path), channel, loop,
+    return sound::PlayStream(nullptr, lib::Utf8ToUtf16(path), channel, loop,
                                        speedRatio, 0, 0);
 }
 
@@ -134,17 +136,56 @@ TEST_F(SoundDeviceTest, SegmentsFollowStreamSizeAndTheStreamsOwnRate) {
 
 TEST_F(SoundDeviceTest, VoicePlayedOnceEndsByItselfAfterItsLength) {
     std::string path = Fixtures::Get().Tone("voice.ogg", 3.0);
-    int id = Play(path, 3, false);
-    ASSERT_GE(id, 0);
-    EXPECT_EQ(sound::ChannelPlayId(3), id);
-    AdvanceMs(2990);
-    EXPECT_EQ(sound::IsPlaying(id), 1) << "still playing just before 3 s of virtual time";
-    AdvanceMs(60);
-    EXPECT_EQ(sound::IsPlaying(id), 0) << "ended once its 3 s had played";
-    EXPECT_EQ(sound::PlayStatus(id), 0);
-    EXPECT_EQ(sound::ChannelPlayId(3), -1);
-    EXPECT_EQ(sound::Channel(3).m_pBuffer, nullptr);
-    EXPECT_EQ(sound::Channel(3).m_pControl, nullptr);
+    IArchive* archive = CreateDirArchive(Fixtures::Get().Dir());
+    ASSERT_NE(archive, nullptr);
+    for (bool fromArchive : {false, true}) {
+        int id = fromArchive ? sound::PlayStream(archive, u"voice.ogg", 3, false, sound::kNormalSpeedRatio, 0, 0)
+                             : Play(path, 3, false);
+        ASSERT_GE(id, 0) << fromArchive;
+        EXPECT_EQ(sound::ChannelPlayId(3), id);
+        EXPECT_EQ(sound::Channel(3).m_nTotalBytes, 3u * kRate * 4) << "the whole length, read from the end";
+        AdvanceMs(2990);
+        EXPECT_EQ(sound::IsPlaying(id), 1) << "still playing just before 3 s of virtual time";
+        AdvanceMs(60);
+        EXPECT_EQ(sound::IsPlaying(id), 0) << "ended once its 3 s had played";
+        EXPECT_EQ(sound::PlayStatus(id), 0);
+        EXPECT_EQ(sound::ChannelPlayId(3), -1);
+        EXPECT_EQ(sound::Channel(3).m_pBuffer, nullptr);
+        EXPECT_EQ(sound::Channel(3).m_pControl, nullptr);
+    }
+    archive->AddRef();
+    EXPECT_EQ(archive->Release(), 1u) << "the finished stream released its hold on the archive";
+    archive->Release();
+}
+
+TEST(StreamArchiveReader, ReadsAMemberLikeAFile) {
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 3);
+    Fixtures::Get().Write("member.bin", bytes);
+    IArchive* archive = CreateDirArchive(Fixtures::Get().Dir());
+    ASSERT_NE(archive, nullptr);
+    auto* reader = new sound::CStreamArchiveReader(archive);
+    EXPECT_FALSE(reader->Open(u"missing.bin"));
+    EXPECT_EQ(reader->Read(bytes.data(), 4), 0u);
+    ASSERT_TRUE(reader->Open(u"member.bin"));
+    EXPECT_EQ(reader->GetSize(), 1000u);
+    EXPECT_EQ(reader->Seek(0, sound::kStreamEnd), 1000) << "the end itself is a position";
+    EXPECT_EQ(reader->Tell(), 1000);
+    uint8_t got[8] = {};
+    EXPECT_EQ(reader->Read(got, 8), 0u);
+    EXPECT_EQ(reader->Seek(-4, sound::kStreamCurrent), 996);
+    EXPECT_EQ(reader->Read(got, 8), 4u) << "never past the member's end";
+    EXPECT_EQ(got[0], bytes[996]);
+    EXPECT_EQ(reader->Seek(10, sound::kStreamBegin), 10);
+    EXPECT_EQ(reader->Read(got, 2), 2u);
+    EXPECT_EQ(got[1], bytes[11]);
+    EXPECT_EQ(reader->Seek(-20, sound::kStreamBegin), -1);
+    EXPECT_EQ(reader->Tell(), 12);
+    EXPECT_EQ(reader->Close(), 1);
+    reader->Release();
+    archive->AddRef();
+    EXPECT_EQ(archive->Release(), 1u) << "the reader released the archive";
+    archive->Release();
 }
 
 TEST_F(SoundDeviceTest, DoubleSpeedStreamEndsInHalfItsLength) {
