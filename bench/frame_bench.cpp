@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <string>
 
 #include "goal_report.h"
+
+#include <pixman.h>
 
 #include "app/act.h"
 #include "app/frame.h"
@@ -91,6 +94,28 @@ void BM_CrossFadeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CrossFadeFrame);
 
+// The peer: pixman blending the same full-screen picture at a new opacity over a copy of
+// the background (the blend and the copy alone, without any tree).
+void BM_PeerPixmanCrossFade(benchmark::State& state) {
+    std::vector<uint32_t> background(800 * 600, 0xFF336699), picture(800 * 600, 0xFFCC8844), target(800 * 600);
+    pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, background.data(), 800 * 4);
+    pixman_image_t* over = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, picture.data(), 800 * 4);
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, target.data(), 800 * 4);
+    int level = 0;
+    for (auto _ : state) {
+        pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>((level++ & 255) * 257)};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&alpha);
+        pixman_image_composite32(PIXMAN_OP_SRC, back, nullptr, dest, 0, 0, 0, 0, 0, 0, 800, 600);
+        pixman_image_composite32(PIXMAN_OP_OVER, over, mask, dest, 0, 0, 0, 0, 0, 0, 800, 600);
+        pixman_image_unref(mask);
+        benchmark::DoNotOptimize(target.data());
+    }
+    pixman_image_unref(back);
+    pixman_image_unref(over);
+    pixman_image_unref(dest);
+}
+BENCHMARK(BM_PeerPixmanCrossFade);
+
 // Frame steps of the headless backend over a static scene: nothing to repaint.
 void BM_HeadlessStaticFrame(benchmark::State& state) {
     port::StartOptions options;
@@ -131,7 +156,9 @@ int main(int argc, char** argv) {
     double full = reporter.Time("BM_FullRepaintOfTheSameScene") / 1000.0;
     double fade = reporter.Time("BM_CrossFadeFrame") / 1000.0;
     double idle = reporter.Time("BM_HeadlessStaticFrame") / 1000.0;
+    double peerFade = reporter.Time("BM_PeerPixmanCrossFade") / 1000.0;
     std::printf("one sprite changes: %.2f us, %.4f x a full repaint (%.1f us)\n", one, one / full, full);
+    std::printf("cross-fade frame: %.1f us, %.2f x pixman's copy and blend (%.1f us)\n", fade, fade / peerFade, peerFade);
     bench::PrintGoal("frame_one_sprite_repaint", one, "us", "<=", 30);
     bench::PrintGoal("frame_one_sprite_vs_full_repaint", one < 0 || full < 0 ? -1.0 : one / full, "x", "<=", 0.05);
     bench::PrintGoal("frame_cross_fade", fade < 0 ? -1.0 : fade / 1000.0, "ms", "<=", 0.8);

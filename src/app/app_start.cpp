@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/act.h"
+#include "app/driver_choice.h"
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/menu.h"
@@ -15,6 +16,7 @@
 #include "lib/message_box.h"
 #include "lib/message_speed.h"
 #include "lib/text.h"
+#include "port/window_display.h"
 
 namespace app {
 namespace {
@@ -98,10 +100,12 @@ int RunWithDevices(const FrameStartOptions& options, const std::function<void()>
         ShowError(u"このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。");
         return 1;
     }
-    if (devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, options.fullScreen, nullptr, 0) != 0) {
+    DxDraw::DriverChooser chooser = options.selectDriver ? &ChooseDisplay : nullptr;
+    if (devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, options.fullScreen, chooser, 0) != 0) {
         ShowError(u"ディスプレイの初期化に失敗しました。");
         return 1;
     }
+    if (devices.display.DisplayIndex() != 0) port::MoveWindowToDisplay(devices.display.DisplayIndex());
     devices.root = new DxDraw::DxDrawGroup();
     InputStart(1.0 / 60);
     Menu().Build(options.debugLevel > 0);

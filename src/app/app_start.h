@@ -11,6 +11,7 @@ namespace app {
 struct FrameStartOptions {
     bool fullScreen = false;   // "FullScreen" without -W
     int debugLevel = 0;        // -D; 0 removes the menu's debug popup
+    bool selectDriver = false; // --SELDRIVER: the display is chosen in a dialog
     int skipFrame = 1;         // "SkipFrame"
     int messageWait = 2;       // "MessageWait", text speed index 0..3
     int messageSkip = 3;       // "MessageSkip", auto speed index 0..4

@@ -66,9 +66,9 @@ constexpr char kUsage[] =
     "  --help            print this text and exit\n";
 
 // The game's own one-letter options (-A -D -M -S -W, any case, and --SELDRIVER) are
-// taken; -D (debug level 1, -D2 level 2) and -W (window mode) act here, the others belong
-// to the parts they switch; as in the original, a dash with any other letter is ignored
-// too.  Unknown long options are errors.
+// taken; -D (debug level 1, -D2 level 2), -W (window mode) and --SELDRIVER (the display
+// chosen in a dialog) act here, the others belong to the parts they switch; as in the
+// original, a dash with any other letter is ignored too.  Unknown long options are errors.
 bool IsGameLetterOption(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-' && arg[1] != '-';
 }
@@ -131,7 +131,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             }
             options.maxFrames = frames;
         } else if (arg.size() > 2 && arg.substr(0, 2) == "--" && EqualsIgnoreCase(arg.substr(2), "SELDRIVER")) {
-            // The display-driver choice: there is one display here.
+            options.frame.selectDriver = true;
         } else if (IsGameLetterOption(arg)) {
             char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
             if (letter == 'D') options.frame.debugLevel = arg.size() > 2 && arg[2] == '2' ? 2 : 1;

@@ -179,7 +179,13 @@ void GameFrame::DrawTree() {
 }
 
 void GameFrame::Step() {
+    // The mark of a frame that waits for the player ends with the frame, also when the
+    // frame ends by a control code or the quit request.
+    struct WaitMarkEnd {
+        ~WaitMarkEnd() { lib::ClearWaitingForPlayer(); }
+    };
     if (m_pObserver != nullptr) m_pObserver->BeforeFrame();
+    WaitMarkEnd waitMarkEnd;
     PumpMessages();
     ThrowPendingRequest();
     port::RawInput raw{};
@@ -206,7 +212,6 @@ void GameFrame::Step() {
     RunACTs(5, 14);
     RunACTs(15, 15);
     port::WaitNextFrame();
-    lib::ClearWaitingForPlayer();
     if (m_pObserver != nullptr) m_pObserver->AfterFrame();
 }
 

@@ -42,7 +42,7 @@ protected:
         RegisterFrameCommands();
         lib::SetFrameStepFunction(&FrameStep);
         InputStart(1.0 / 60);
-        tracePath = ::testing::TempDir() + "frame_trace.jsonl";
+        tracePath = ::testing::TempDir() + "frame_trace_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
         ASSERT_TRUE(lib::OpenTrace(tracePath));
     }
     void TearDown() override {
@@ -310,6 +310,44 @@ TEST_F(FrameTest, WaitClickWaitsForTheReleaseAndReturnsThePress) {
     EXPECT_EQ(script.frames, 6) << "the wait ends once Enter is up again";
     EXPECT_EQ(lib::Input().Pressed, lib::kInputEnter);
     Frame().SetObserver(nullptr);
+}
+
+// Keys held in given frames of a wait (frames counted from 1).
+struct KeyScript : FrameObserver {
+    int frames = 0;
+    int key = 0, from = 0, to = 0;   // `key` is down in frames from..to-1
+    void BeforeFrame() override {
+        ++frames;
+        port::headless::SetKey(key, frames >= from && frames < to);
+    }
+};
+
+TEST_F(FrameTest, WaitInputStopsByModeAndCountsFrames) {
+    struct Case {
+        const char* what;
+        int frames, mode, key, from, to;
+        uint32_t result;
+        int framesRun;
+    } cases[] = {
+        {"count runs out", 5, lib::kWaitOnPress, dik::kReturn, 10, 12, 0, 5},
+        {"a press ends a counted wait at once", 10, lib::kWaitOnPress, dik::kReturn, 3, 8, lib::kInputEnter, 3},
+        {"mode 2 ends while a skip key is held", 10, lib::kWaitOnSkipKey, dik::kRControl, 4, 9, lib::kInputSkip2, 4},
+        {"mode 2 ignores a press", 6, lib::kWaitOnSkipKey, dik::kReturn, 2, 3, 0, 6},
+        {"no count, mode 1: waits for the release too", 0, lib::kWaitOnPress, dik::kEscape, 2, 5, lib::kInputEscape, 5},
+        {"no count, mode 0: ends on the press alone", 0, 0, dik::kEscape, 2, 5, lib::kInputEscape, 2},
+    };
+    for (const Case& c : cases) {
+        KeyScript script;
+        script.key = c.key;
+        script.from = c.from;
+        script.to = c.to;
+        Frame().SetObserver(&script);
+        EXPECT_EQ(lib::WaitInput(c.frames, c.mode), c.result) << c.what;
+        EXPECT_EQ(script.frames, c.framesRun) << c.what;
+        Frame().SetObserver(nullptr);
+        port::headless::SetKey(c.key, false);
+        FrameStep();
+    }
 }
 
 TEST(MillisecondTimer, ElapsedAcrossTheWrap) {
