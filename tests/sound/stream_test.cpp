@@ -351,6 +351,20 @@ TEST_F(SoundDeviceTest, TruncatedStreamPlaysWhatItHasAndEnds) {
     EXPECT_EQ(sound::Channel(0).m_pBuffer, nullptr);
 }
 
+TEST_F(SoundDeviceTest, ChainedLinkOfAnotherChannelCountEndsTheStreamThere) {
+    std::vector<uint8_t> chained = EncodeVorbis(Tone(440.0, 1.0, kRate, 2, 0.4f), 2, kRate, 0.5f, 1);
+    std::vector<uint8_t> mono = EncodeVorbis(Tone(440.0, 2.0, kRate, 1, 0.4f), 1, kRate, 0.5f, 2);
+    chained.insert(chained.end(), mono.begin(), mono.end());
+    int id = Play(Fixtures::Get().Write("chained.ogg", chained), 0, true);
+    ASSERT_GE(id, 0);
+    AdvanceMs(400);
+    EXPECT_EQ(sound::IsPlaying(id), 1);
+    EXPECT_EQ(sound::Channel(0).m_nFlags & sound::kChannelLoop, 0) << "a broken stream does not loop";
+    EXPECT_EQ(sound::Channel(0).m_nTotalBytes, 1u * kRate * 4) << "the length is the first link's";
+    AdvanceMs(700);
+    EXPECT_EQ(sound::IsPlaying(id), 0) << "ended after the first link, not after 3 s or never";
+}
+
 TEST_F(SoundDeviceTest, StreamFormatTheMixerCannotTakeShowsTheBufferBox) {
     std::string path = Fixtures::Get().Write("three.ogg", EncodeVorbis(Tone(440.0, 0.5, kRate, 3, 0.4f), 3, kRate));
     port::headless::QueueAnswer(port::MsgAnswer::Ok);
