@@ -188,6 +188,20 @@ TEST(StreamArchiveReader, ReadsAMemberLikeAFile) {
     archive->Release();
 }
 
+TEST_F(SoundDeviceTest, ClickShorterThanASegmentEndsAtTheFirstSegmentBoundary) {
+    std::string path = Fixtures::Get().Write("click.ogg", EncodeVorbis(Tone(3000.0, 0.005, kRate, 2, 0.8f), 2, kRate));
+    int id = Play(path, 1, false);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(sound::Channel(1).m_nTotalBytes, 220u * 4);
+    EXPECT_NE(sound::Channel(1).m_nFlags & sound::kChannelDataEnded, 0) << "the prefill read it all";
+    // The mixer reads one output block (23 ms) ahead of the clock, as a device does.
+    AdvanceMs(470);
+    EXPECT_EQ(sound::IsPlaying(id), 1) << "a play ends when a whole segment has played";
+    AdvanceMs(60);
+    EXPECT_EQ(sound::IsPlaying(id), 0);
+    EXPECT_EQ(sound::ChannelPlayId(1), -1);
+}
+
 TEST_F(SoundDeviceTest, DoubleSpeedStreamEndsInHalfItsLength) {
     int id = Play(Fixtures::Get().Tone("fast.ogg", 1.0), 0, false, 8192);
     ASSERT_GE(id, 0);
@@ -235,7 +249,9 @@ TEST_F(SoundDeviceTest, ShortLoopIsRepeatedInThePrefillAndStaysSeamless) {
 }
 
 TEST_F(SoundDeviceTest, LongLoopRewindsAtItsEndWithoutAGap) {
-    std::string path = Fixtures::Get().Tone("long_loop.ogg", 2.7, 500.0);
+    // A stereo sweep, so every pass differs from a shifted copy of itself.
+    std::string path = Fixtures::Get().Write(
+        "sweep.ogg", EncodeVorbis(Tone(200.0, 2.7, kRate, 2, 0.4f, 8000.0), 2, kRate));
     std::vector<uint8_t> pcm = DecodeAll(path);
     int id = Play(path, 0, true);
     ASSERT_GE(id, 0);
