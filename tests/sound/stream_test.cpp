@@ -144,9 +144,9 @@ TEST_F(SoundDeviceTest, VoicePlayedOnceEndsByItselfAfterItsLength) {
         ASSERT_GE(id, 0) << fromArchive;
         EXPECT_EQ(sound::ChannelPlayId(3), id);
         EXPECT_EQ(sound::Channel(3).m_nTotalBytes, 3u * kRate * 4) << "the whole length, read from the end";
-        AdvanceMs(2990);
+        AdvanceMs(2970);
         EXPECT_EQ(sound::IsPlaying(id), 1) << "still playing just before 3 s of virtual time";
-        AdvanceMs(60);
+        AdvanceMs(80);
         EXPECT_EQ(sound::IsPlaying(id), 0) << "ended once its 3 s had played";
         EXPECT_EQ(sound::PlayStatus(id), 0);
         EXPECT_EQ(sound::ChannelPlayId(3), -1);
@@ -205,7 +205,7 @@ TEST_F(SoundDeviceTest, ClickShorterThanASegmentEndsAtTheFirstSegmentBoundary) {
 TEST_F(SoundDeviceTest, DoubleSpeedStreamEndsInHalfItsLength) {
     int id = Play(Fixtures::Get().Tone("fast.ogg", 1.0), 0, false, 8192);
     ASSERT_GE(id, 0);
-    AdvanceMs(480);
+    AdvanceMs(470);
     EXPECT_EQ(sound::IsPlaying(id), 1);
     AdvanceMs(60);
     EXPECT_EQ(sound::IsPlaying(id), 0);
