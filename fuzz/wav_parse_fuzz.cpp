@@ -7,12 +7,15 @@
 #include "sound/mixer.h"
 #include "sound/wav_parser.h"
 
+// The lowest device rate the game uses: the fewest frames to render per input.
+constexpr uint32_t kDeviceRate = 11025;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sound::ParsedWave wave;
     if (!sound::ParseWave(data, size, wave)) return 0;
     if (wave.samples < data || wave.samples + wave.sampleBytes > data + size) __builtin_trap();
 
-    sound::Mixer mixer(44100);
+    sound::Mixer mixer(kDeviceRate);
     sound::SoundBuffer* buffer = nullptr;
     if (mixer.CreateBuffer(wave.format, wave.sampleBytes, &buffer) != sound::DS_OK) __builtin_trap();
     void* region = nullptr;
@@ -25,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A buffer played once ends within its length at the device rate plus the filter's
     // tail (at most 512 taps of the buffer's rate) and one render block.
     const uint64_t frames = wave.sampleBytes / wave.format.nBlockAlign;
-    const uint64_t limit = (frames + 512) * 44100 / wave.format.nSamplesPerSec + 2048;
+    const uint64_t limit = (frames + 512) * kDeviceRate / wave.format.nSamplesPerSec + 2048;
     int16_t out[2 * 1024];
     uint64_t rendered = 0;
     while (buffer->IsPlaying()) {

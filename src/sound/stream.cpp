@@ -294,6 +294,12 @@ bool CStreamControl_Ogg::Open(const std::u16string& name) {
         Close();
         return false;
     }
+    // libvorbisfile opens a chained file positioned at its second link; decoding starts
+    // from the first sample of the first link.
+    if (ov_streams(m_pVorbis.get()) > 1 && ov_pcm_seek(m_pVorbis.get(), 0) != 0) {
+        Close();
+        return false;
+    }
     m_nLink = 0;
     m_Format = MakePcmFormat(static_cast<uint16_t>(info->channels), static_cast<uint32_t>(info->rate), 16);
     // The length comes from the last page's granule position, which a damaged file may

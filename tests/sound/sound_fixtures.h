@@ -92,9 +92,10 @@ inline std::vector<uint8_t> MakeWav(uint16_t channels, uint32_t rate, uint16_t b
     return Riff(chunks);
 }
 
-// Encodes interleaved float samples as Ogg Vorbis (variable bit rate at `quality`).
+// Encodes interleaved float samples as Ogg Vorbis (variable bit rate at `quality`).  Files
+// with different `serial` numbers put one behind the other make a chained stream.
 inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, int rate,
-                                         float quality = 0.5f) {
+                                         float quality = 0.5f, int serial = 1234) {
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) std::abort();
@@ -105,7 +106,7 @@ inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int 
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1234);   // a fixed serial number: the same bytes every run
+    ogg_stream_init(&stream, serial);   // a fixed serial number: the same bytes every run
 
     std::vector<uint8_t> out;
     ogg_page page;

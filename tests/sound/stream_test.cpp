@@ -144,9 +144,9 @@ TEST_F(SoundDeviceTest, VoicePlayedOnceEndsByItselfAfterItsLength) {
         ASSERT_GE(id, 0) << fromArchive;
         EXPECT_EQ(sound::ChannelPlayId(3), id);
         EXPECT_EQ(sound::Channel(3).m_nTotalBytes, 3u * kRate * 4) << "the whole length, read from the end";
-        AdvanceMs(2990);
+        AdvanceMs(2970);
         EXPECT_EQ(sound::IsPlaying(id), 1) << "still playing just before 3 s of virtual time";
-        AdvanceMs(60);
+        AdvanceMs(80);
         EXPECT_EQ(sound::IsPlaying(id), 0) << "ended once its 3 s had played";
         EXPECT_EQ(sound::PlayStatus(id), 0);
         EXPECT_EQ(sound::ChannelPlayId(3), -1);
@@ -188,10 +188,24 @@ TEST(StreamArchiveReader, ReadsAMemberLikeAFile) {
     archive->Release();
 }
 
+TEST_F(SoundDeviceTest, ClickShorterThanASegmentEndsAtTheFirstSegmentBoundary) {
+    std::string path = Fixtures::Get().Write("click.ogg", EncodeVorbis(Tone(3000.0, 0.005, kRate, 2, 0.8f), 2, kRate));
+    int id = Play(path, 1, false);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(sound::Channel(1).m_nTotalBytes, 220u * 4);
+    EXPECT_NE(sound::Channel(1).m_nFlags & sound::kChannelDataEnded, 0) << "the prefill read it all";
+    // The mixer reads one output block (23 ms) ahead of the clock, as a device does.
+    AdvanceMs(470);
+    EXPECT_EQ(sound::IsPlaying(id), 1) << "a play ends when a whole segment has played";
+    AdvanceMs(60);
+    EXPECT_EQ(sound::IsPlaying(id), 0);
+    EXPECT_EQ(sound::ChannelPlayId(1), -1);
+}
+
 TEST_F(SoundDeviceTest, DoubleSpeedStreamEndsInHalfItsLength) {
     int id = Play(Fixtures::Get().Tone("fast.ogg", 1.0), 0, false, 8192);
     ASSERT_GE(id, 0);
-    AdvanceMs(480);
+    AdvanceMs(470);
     EXPECT_EQ(sound::IsPlaying(id), 1);
     AdvanceMs(60);
     EXPECT_EQ(sound::IsPlaying(id), 0);
@@ -235,7 +249,9 @@ TEST_F(SoundDeviceTest, ShortLoopIsRepeatedInThePrefillAndStaysSeamless) {
 }
 
 TEST_F(SoundDeviceTest, LongLoopRewindsAtItsEndWithoutAGap) {
-    std::string path = Fixtures::Get().Tone("long_loop.ogg", 2.7, 500.0);
+    // A stereo sweep, so every pass differs from a shifted copy of itself.
+    std::string path = Fixtures::Get().Write(
+        "sweep.ogg", EncodeVorbis(Tone(200.0, 2.7, kRate, 2, 0.4f, 8000.0), 2, kRate));
     std::vector<uint8_t> pcm = DecodeAll(path);
     int id = Play(path, 0, true);
     ASSERT_GE(id, 0);
@@ -349,6 +365,20 @@ TEST_F(SoundDeviceTest, TruncatedStreamPlaysWhatItHasAndEnds) {
         EXPECT_EQ(sound::IsPlaying(id), 0);
     }
     EXPECT_EQ(sound::Channel(0).m_pBuffer, nullptr);
+}
+
+TEST_F(SoundDeviceTest, ChainedLinkOfAnotherChannelCountEndsTheStreamThere) {
+    std::vector<uint8_t> chained = EncodeVorbis(Tone(440.0, 1.0, kRate, 2, 0.4f), 2, kRate, 0.5f, 1);
+    std::vector<uint8_t> mono = EncodeVorbis(Tone(440.0, 2.0, kRate, 1, 0.4f), 1, kRate, 0.5f, 2);
+    chained.insert(chained.end(), mono.begin(), mono.end());
+    int id = Play(Fixtures::Get().Write("chained.ogg", chained), 0, true);
+    ASSERT_GE(id, 0);
+    AdvanceMs(400);
+    EXPECT_EQ(sound::IsPlaying(id), 1);
+    EXPECT_EQ(sound::Channel(0).m_nFlags & sound::kChannelLoop, 0) << "a broken stream does not loop";
+    EXPECT_EQ(sound::Channel(0).m_nTotalBytes, 1u * kRate * 4) << "the length is the first link's";
+    AdvanceMs(700);
+    EXPECT_EQ(sound::IsPlaying(id), 0) << "ended after the first link, not after 3 s or never";
 }
 
 TEST_F(SoundDeviceTest, StreamFormatTheMixerCannotTakeShowsTheBufferBox) {
