@@ -16,6 +16,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "goal_report.h"
 #include "lib/diag.h"
 #include "lib/text.h"
 #include "script/script_group.h"
@@ -261,11 +262,6 @@ double SecondsPer(int repeats, Fn&& fn) {
     return elapsed.count() / repeats;
 }
 
-void Goal(const char* name, double value, const char* unit, const char* op, double target) {
-    bool ok = op[0] == '>' ? value >= target : value <= target;
-    std::printf("goal %s: %.2f %s (target %s %g) %s\n", name, value, unit, op, target, ok ? "ok" : "miss");
-}
-
 void PrintGoals() {
     const double megabytes = Scenario().size() / (1024.0 * 1024.0);
     double compileSeconds = FastestSeconds(7, [] {
@@ -298,10 +294,10 @@ void PrintGoals() {
     std::printf("scenario: %.2f MB, %d statements, %d labels\n", megabytes, Generated().statements, kLabels);
     std::printf("ratio compile / code page conversion: %.2f (time)\n", compileSeconds / convertSeconds);
     std::printf("ratio FindLabel walk / index: %.0f (time)\n", walkSeconds / indexSeconds);
-    Goal("script_compile_throughput", megabytes / compileSeconds, "MB/s", ">=", 50);
-    Goal("script_compile_peak_memory", double(peak) / Scenario().size(), "x script size", "<=", 8);
-    Goal("script_findlabel_last", indexSeconds * 1e6, "us", "<=", 2);
-    Goal("script_core_node", nodeNanoseconds, "ns", "<=", 50);
+    bench::PrintGoal("script_compile_throughput", megabytes / compileSeconds, "MB/s", ">=", 50);
+    bench::PrintGoal("script_compile_peak_memory", double(peak) / Scenario().size(), "x script size", "<=", 8);
+    bench::PrintGoal("script_findlabel_last", indexSeconds * 1e6, "us", "<=", 2);
+    bench::PrintGoal("script_core_node", nodeNanoseconds, "ns", "<=", 50);
 }
 
 }  // namespace
