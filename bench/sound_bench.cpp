@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "goal_report.h"
 #include "../tests/sound/sound_fixtures.h"
 #include "lib/text.h"
 #include "port/port.h"
@@ -215,21 +216,8 @@ Latency MeasureLatency() {
 // ---------------------------------------------------------------------------------------
 // Goals
 
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) microseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> microseconds;
-};
-
-// A negative value was not measured (its benchmark was filtered out, or no device) and
-// counts as a miss.
-void PrintGoal(const char* name, double value, const char* unit, const char* op, double target) {
-    bool ok = value >= 0 && (std::strcmp(op, "<=") == 0 ? value <= target : value >= target);
-    std::printf("goal %s: %.3f %s (target %s %g) %s\n", name, value, unit, op, target, ok ? "ok" : "miss");
-}
+using bench::GoalReporter;
+using bench::PrintGoal;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // app/act.cpp — the pool of timed actions, its roots and the step and release orders.
 #include "app/act.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "lib/assert.h"
@@ -120,5 +121,33 @@ void FreeAllACTs() {
 }
 
 ACT* RootACT(int priority) { return &g_pool[priority]; }
+
+namespace {
+
+class WaitAdapter final : public TextScript::IWaitAct {
+public:
+    void Bind(ACT* act) { m_pAct = act; }
+    void Update() override { StepACT(m_pAct); }
+    int State() const override { return m_pAct->state; }
+    void SendEvent(int event) override {
+        if (m_pAct->callback) m_pAct->callback(m_pAct, event, nullptr, nullptr);
+    }
+    void ReturnToPool() override { ReleaseACT(m_pAct); }
+
+private:
+    ACT* m_pAct = nullptr;
+};
+
+WaitAdapter g_waitAdapters[kActPoolSize];
+
+}  // namespace
+
+TextScript::IWaitAct* WaitActOf(ACT* act) {
+    const ptrdiff_t index = act - g_pool;
+    TAMSEL_ASSERT(index >= kActRoots && index < kActPoolSize, "app/act", __LINE__);
+    if (index < kActRoots || index >= kActPoolSize) return nullptr;
+    g_waitAdapters[index].Bind(act);
+    return &g_waitAdapters[index];
+}
 
 int FreeACTCount() { return g_freeCount; }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "script/act_interface.h"
+
 struct ACT;
 
 // (action, event, other action or null, int pointer or null) -> int.
@@ -25,7 +27,7 @@ struct ACT {
 };
 
 inline constexpr uint32_t ACT_ACTIVE = 1;      // stepped; clear it to pause the action
-inline constexpr int ACT_FINISHED = -1;        // the conventional finished state
+inline constexpr int ACT_FINISHED = TextScript::kActStateFinished;   // conventional end state
 
 // Events given to the callbacks.
 enum : int {
@@ -35,7 +37,7 @@ enum : int {
     ACT_ATTACHED = 4,    // by AddACT
     ACT_BEGIN = 5,       // each step, before the sub-actions
     ACT_END = 6,         // each step, after the sub-actions; its result is the step's
-    ACT_SKIP = 0x8000,   // the player asked to skip
+    ACT_SKIP = TextScript::kActEventSkip,   // 0x8000: the player asked to skip
 };
 
 inline constexpr int kActPoolSize = 128;
@@ -64,3 +66,8 @@ void FreeAllACTs();
 ACT* RootACT(int priority);
 // Records on the free list (for diagnostics and tests).
 int FreeACTCount();
+
+// The action as the interpreter waits on it (a game node stores this in WaitAction):
+// Update steps it, State reads its state, SendEvent calls its callback with the event,
+// ReturnToPool releases it.  One adapter per pool record, so this never allocates.
+TextScript::IWaitAct* WaitActOf(ACT* act);

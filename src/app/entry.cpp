@@ -1,10 +1,11 @@
 // app/entry.cpp — the program entry: reads the options, starts the platform layer, keeps
-// to one instance, opens the window and runs the frame loop until the window is closed.
+// to one instance, opens the window, starts the devices and runs the game's frames under
+// the harness (input script, trace, recording, frame limit).
 //
-// Exit codes: 0 a normal end (also a second instance, which leaves at once); 2 a bad
-// command line (and a headless message box nobody answered, see port.h); 3 the frame
-// limit of --max-frames was reached.  The loop here only shows a black 800 × 600 picture:
-// the game's frame step takes its place once it exists.
+// Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
+// that cannot start, or a user folder that cannot be made; 2 a bad command line, a malformed input script (and a headless
+// message box nobody answered, see port.h); 3 the frame limit of --max-frames was
+// reached; 4 an input script's `sync` that the game never answered.
 #include "app/entry.h"
 
 #include <cctype>
@@ -16,6 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_start.h"
+#include "app/frame.h"
+#include "app/harness.h"
+#include "app/input.h"
+#include "lib/errors.h"
+#include "lib/frame_input.h"
+#include "lib/text.h"
+#include "lib/trace.h"
 #include "port/port.h"
 
 #ifndef TAMSEL_VERSION
@@ -26,11 +35,9 @@ namespace app {
 namespace {
 
 constexpr int kExitNormal = 0;
+constexpr int kExitFatal = 1;
 constexpr int kExitUsage = 2;
-constexpr int kExitFrameLimit = 3;
 
-constexpr int kGameWidth = 800;
-constexpr int kGameHeight = 600;
 constexpr char16_t kCaption[] = u"Orvessa 体験版";
 
 struct Options {
@@ -38,20 +45,30 @@ struct Options {
     bool showVersion = false;
     bool showHelp = false;
     std::string userDir;
+    std::string gameDir;
+    std::string inputScript;
+    std::string traceFile;
+    std::string recordFile;
     std::optional<uint64_t> maxFrames;
+    FrameStartOptions frame;
 };
 
 constexpr char kUsage[] =
     "usage: tamsel [options]\n"
     "  --headless        no window and no sound device: virtual clock, scripted input\n"
     "  --user-dir DIR    folder for tamsel.ini and save.dat\n"
+    "  --game DIR        folder holding system.saf\n"
+    "  --input FILE      input script (with --headless)\n"
+    "  --trace FILE      JSON-lines trace of what the game does\n"
+    "  --record FILE     write the session's input as an input script\n"
     "  --max-frames N    stop with exit code 3 after N frames\n"
     "  --version         print the version and exit\n"
     "  --help            print this text and exit\n";
 
 // The game's own one-letter options (-A -D -M -S -W, any case, and --SELDRIVER) are
-// taken and, until the parts they switch exist, have no effect; as in the original, a
-// dash with any other letter is ignored too.  Unknown long options are errors.
+// taken; -D (debug level 1, -D2 level 2), -W (window mode) and --SELDRIVER (the display
+// chosen in a dialog) act here, the others belong to the parts they switch; as in the
+// original, a dash with any other letter is ignored too.  Unknown long options are errors.
 bool IsGameLetterOption(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-' && arg[1] != '-';
 }
@@ -92,6 +109,18 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--user-dir") {
             if (!value(text)) return false;
             options.userDir = text;
+        } else if (arg == "--game") {
+            if (!value(text)) return false;
+            options.gameDir = text;
+        } else if (arg == "--input") {
+            if (!value(text)) return false;
+            options.inputScript = text;
+        } else if (arg == "--trace") {
+            if (!value(text)) return false;
+            options.traceFile = text;
+        } else if (arg == "--record") {
+            if (!value(text)) return false;
+            options.recordFile = text;
         } else if (arg == "--max-frames") {
             uint64_t frames = 0;
             if (!value(text)) return false;
@@ -102,9 +131,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             }
             options.maxFrames = frames;
         } else if (arg.size() > 2 && arg.substr(0, 2) == "--" && EqualsIgnoreCase(arg.substr(2), "SELDRIVER")) {
-            // The display-driver choice: there is one display here.
+            options.frame.selectDriver = true;
         } else if (IsGameLetterOption(arg)) {
-            // -A -D -M -S -W: see IsGameLetterOption.
+            char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+            if (letter == 'D') options.frame.debugLevel = arg.size() > 2 && arg[2] == '2' ? 2 : 1;
+            if (letter == 'W') options.frame.fullScreen = false;
         } else {
             std::fprintf(stderr, "tamsel: unknown option '%.*s'\n%s", int(arg.size()), arg.data(), kUsage);
             return false;
@@ -113,63 +144,71 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-// Shows one frame of the black picture: the whole area on the first frame and after an
-// expose, nothing afterwards (the window keeps what it was given).
-class BlackPicture {
-public:
-    BlackPicture() : m_pixels(static_cast<size_t>(kGameWidth) * kGameHeight * 4, 0) {}
-
-    void Present(bool whole) {
-        port::PixelView view{m_pixels.data(), kGameWidth, kGameHeight, kGameWidth * 4};
-        port::Rect all{0, 0, kGameWidth, kGameHeight};
-        port::Present(view, &all, whole ? 1 : 0);
-    }
-
-private:
-    std::vector<uint8_t> m_pixels;
-};
-
-// Handles the waiting events; false once the window was asked to close.
-bool PumpEvents(bool& active, bool& repaint) {
-    port::Event event;
-    // While inactive the loop blocks in the event wait instead of spinning.
-    while (active ? port::PollEvent(event) : port::WaitEvent(event)) {
-        switch (event.type) {
-        case port::EventType::CloseRequest: return false;
-        case port::EventType::Activate: active = true; break;
-        case port::EventType::Deactivate: active = false; break;
-        case port::EventType::Expose: repaint = true; break;
-        case port::EventType::Char: break;
+// The game run: until the game main plays scenarios here, the screen is shown and the
+// program waits for the player, frame after frame; a menu request has no scenario to end.
+void WaitForThePlayer() {
+    for (;;) {
+        try {
+            lib::WaitClick();
+        } catch (const ScriptException&) {
         }
     }
+}
+
+// Sets the harness up from the options; false (after a message) when it cannot be.
+bool PrepareHarness(const Options& options, Harness& harness) {
+    if (!options.traceFile.empty() && !lib::OpenTrace(options.traceFile)) {
+        std::fprintf(stderr, "tamsel: cannot create the trace file '%s'\n", options.traceFile.c_str());
+        return false;
+    }
+    if (!options.inputScript.empty() && !harness.LoadInputScript(options.inputScript)) return false;
+    if (!options.recordFile.empty() && !harness.StartRecording(options.recordFile)) {
+        std::fprintf(stderr, "tamsel: cannot create the record file '%s'\n", options.recordFile.c_str());
+        return false;
+    }
+    if (options.maxFrames) harness.SetMaxFrames(*options.maxFrames);
     return true;
 }
 
-// Runs frames until the window is closed (0) or the frame limit is reached (3).
+// Runs the game's frames under the harness; returns the exit code.
 int RunFrames(const Options& options) {
-    BlackPicture picture;
-    bool active = true;
-    bool repaint = true;
-    while (PumpEvents(active, repaint)) {
-        if (!active) continue;
-        if (options.maxFrames && port::FrameCount() >= *options.maxFrames) return kExitFrameLimit;
-        picture.Present(repaint);
-        repaint = false;
-        port::WaitNextFrame();
+    Harness harness;
+    if (!PrepareHarness(options, harness)) return kExitUsage;
+    if (harness.Active()) Frame().SetObserver(&harness);
+    int result = kExitNormal;
+    try {
+        result = RunWithDevices(options.frame, WaitForThePlayer) == 0 ? kExitNormal : kExitFatal;
+    } catch (const HarnessExit& stop) {
+        std::fprintf(stderr, "tamsel: %s\n", stop.message.c_str());
+        result = stop.exitCode;
     }
-    return kExitNormal;
+    Frame().SetObserver(nullptr);
+    lib::CloseTrace();
+    return result;
+}
+
+// The user folder must exist before anything is read or locked there; when it cannot be
+// made the player is told which folder it was.
+bool EnsureUserFolder(const Options& options) {
+    if (!port::UserFolder().empty()) return true;
+    std::string folder = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
+    port::MessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
+                     port::MsgButtons::Ok, port::MsgIcon::Warning);
+    return false;
 }
 
 int RunGame(const Options& options) {
     port::StartOptions start;
     start.backend = options.headless ? port::BackendKind::Headless : port::BackendKind::Sdl;
     start.userDir = options.userDir;
-    if (!port::Start(start)) return 1;
+    if (!port::Start(start)) return kExitFatal;
     int result = kExitNormal;
-    if (!port::AcquireInstanceLock()) {
+    if (!EnsureUserFolder(options)) {
+        result = kExitFatal;
+    } else if (!port::AcquireInstanceLock()) {
         result = kExitNormal;  // a second instance leaves at once, quietly successful
-    } else if (!port::OpenWindow(kCaption, kGameWidth, kGameHeight)) {
-        result = 1;
+    } else if (!port::OpenWindow(kCaption, kClientWidth, kClientHeight)) {
+        result = kExitFatal;
     } else {
         result = RunFrames(options);
     }

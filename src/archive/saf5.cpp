@@ -37,6 +37,7 @@ bool CArchive5::Load() {
     if (port::ReadFile(file.handle, records.data(), records.size()) != records.size()) return false;
     if (m_wFlags & saf::kFlagScrambled) saf::ScrambleSaf5Index(records.data(), records.size());
 
+    m_index.Reserve(count, count * saf::kSaf5NameSize);
     for (size_t i = 0; i < count; ++i) {
         uint8_t* record = records.data() + i * sizeof(saf::SAF5ENTRY);
         bool isDirectory = (record[0] & saf::kSaf5DirectoryBit) != 0;

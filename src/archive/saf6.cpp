@@ -42,6 +42,7 @@ bool CArchive6Base::LoadIndex(port::FileHandle file, uint32_t base) {
         saf::ScrambleSaf6Names(names.data(), names.size());
     }
 
+    m_index.Reserve(m_nCount, names.size());
     for (size_t i = 0; i < m_nCount; ++i) {
         const uint8_t* record = records.data() + i * sizeof(saf::SAF6ENTRY);
         uint32_t nameField = saf::ReadLe32(record + offsetof(saf::SAF6ENTRY, name));

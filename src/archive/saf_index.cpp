@@ -9,14 +9,16 @@
 namespace saf {
 namespace {
 
-// FNV-1a over the case-folded UTF-16 units.
+// FNV-1a over the case-folded UTF-16 units, with a final mix: a multiply only carries
+// upwards, so without it the low bits that pick a bucket would ignore the high ones.
 uint32_t FoldedHash(std::u16string_view name) {
     uint32_t hash = 2166136261u;
-    for (char16_t c : name) {
-        char16_t folded = FoldNameCase(c);
-        hash = (hash ^ (folded & 0xFF)) * 16777619u;
-        hash = (hash ^ (folded >> 8)) * 16777619u;
-    }
+    for (char16_t c : name) hash = (hash ^ FoldNameCase(c)) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    hash *= 0xC2B2AE35u;
+    hash ^= hash >> 16;
     return hash;
 }
 
@@ -38,7 +40,9 @@ void AppendCp932(std::u16string& out, std::string_view name) {
             return;
         }
     }
-    out.append(name.begin(), name.end());
+    size_t at = out.size();
+    out.resize(at + name.size());
+    for (size_t i = 0; i < name.size(); ++i) out[at + i] = static_cast<unsigned char>(name[i]);
 }
 
 }  // namespace
@@ -61,6 +65,7 @@ void SafIndex::Add(std::string_view name, bool hasName, uint32_t first, uint32_t
     entry.hasName = hasName;
     if (hasName) AppendCp932(m_names, name);
     entry.nameLength = static_cast<uint32_t>(m_names.size() - entry.nameStart);
+    m_hashes.push_back(FoldedHash(std::u16string_view(m_names).substr(entry.nameStart, entry.nameLength)));
     m_names.push_back(u'\0');
     m_entries.push_back(entry);
 }
@@ -70,51 +75,69 @@ std::u16string_view SafIndex::Name(size_t index) const {
     return std::u16string_view(m_names).substr(entry.nameStart, entry.nameLength);
 }
 
+void SafIndex::Reserve(size_t count, size_t nameUnits) {
+    m_entries.reserve(count);
+    m_hashes.reserve(count);
+    m_names.reserve(nameUnits + count);
+}
+
+size_t SafIndex::ProbeSlot(std::u16string_view name, uint32_t hash) const {
+    size_t mask = m_buckets.size() - 1;
+    size_t slot = hash & mask;
+    while (m_buckets[slot].group != kEmpty &&
+           !(m_buckets[slot].hash == hash && NamesEqualIgnoringCase(Name(m_groups[m_buckets[slot].group].sample), name)))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
 void SafIndex::Finish() {
     size_t capacity = 16;
     while (capacity < m_entries.size() * 2) capacity *= 2;
-    m_buckets.assign(capacity, Bucket{0, kEmpty, 0, 0});
+    m_buckets.assign(capacity, Bucket{0, kEmpty});
+    m_groups.clear();
+    m_groups.reserve(m_entries.size());
 
-    // Chain the entries of each folded name in index order, then lay the chains out as
-    // contiguous ascending lists.
-    std::vector<uint32_t> next(m_entries.size(), kEmpty);
-    std::vector<uint32_t> tail(capacity, kEmpty);
+    // Give every named entry its group, then lay the groups out one after the other with
+    // their entries in index order (a counting sort).
+    // The slot of each entry is fetched from memory a few entries before it is probed:
+    // the table is too large for the cache and the probes land at random.
+    constexpr uint32_t kPrefetchDistance = 16;
+    size_t mask = capacity - 1;
+    std::vector<uint32_t> groupOf(m_entries.size(), kEmpty);
     for (uint32_t i = 0; i < m_entries.size(); ++i) {
+        if (i + kPrefetchDistance < m_entries.size())
+            __builtin_prefetch(&m_buckets[m_hashes[i + kPrefetchDistance] & mask]);
         if (!m_entries[i].hasName) continue;
-        std::u16string_view name = Name(i);
-        uint32_t hash = FoldedHash(name);
-        size_t slot = hash & (capacity - 1);
-        while (m_buckets[slot].sample != kEmpty &&
-               !(m_buckets[slot].hash == hash &&
-                 NamesEqualIgnoringCase(Name(m_buckets[slot].sample), name)))
-            slot = (slot + 1) & (capacity - 1);
-        Bucket& bucket = m_buckets[slot];
-        if (bucket.sample == kEmpty) {
-            bucket.hash = hash;
-            bucket.sample = i;
-        } else {
-            next[tail[slot]] = i;
+        Bucket& bucket = m_buckets[ProbeSlot(Name(i), m_hashes[i])];
+        if (bucket.group == kEmpty) {
+            bucket = {m_hashes[i], static_cast<uint32_t>(m_groups.size())};
+            m_groups.push_back({i, 0, 0});
         }
-        tail[slot] = i;
-        ++bucket.postingsCount;
+        groupOf[i] = bucket.group;
+        ++m_groups[bucket.group].postingsCount;
     }
-    m_postings.clear();
-    m_postings.reserve(m_entries.size());
-    for (Bucket& bucket : m_buckets) {
-        if (bucket.sample == kEmpty) continue;
-        bucket.postingsBegin = static_cast<uint32_t>(m_postings.size());
-        for (uint32_t i = bucket.sample; i != kEmpty; i = next[i]) m_postings.push_back(i);
+    std::vector<uint32_t>().swap(m_hashes);
+
+    // Each group's list starts after the previous one's; filling in index order keeps
+    // each list ascending (postingsCount counts again as the list fills).
+    uint32_t begin = 0;
+    for (NameGroup& group : m_groups) {
+        group.postingsBegin = begin;
+        begin += group.postingsCount;
+        group.postingsCount = 0;
+    }
+    m_postings.resize(begin);
+    for (uint32_t i = 0; i < m_entries.size(); ++i) {
+        if (groupOf[i] == kEmpty) continue;
+        NameGroup& group = m_groups[groupOf[i]];
+        m_postings[group.postingsBegin + group.postingsCount++] = i;
     }
 }
 
-const SafIndex::Bucket* SafIndex::FindBucket(std::u16string_view name, uint32_t hash) const {
+const SafIndex::NameGroup* SafIndex::FindGroup(std::u16string_view name, uint32_t hash) const {
     if (m_buckets.empty()) return nullptr;
-    size_t mask = m_buckets.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const Bucket& bucket = m_buckets[slot];
-        if (bucket.sample == kEmpty) return nullptr;
-        if (bucket.hash == hash && NamesEqualIgnoringCase(Name(bucket.sample), name)) return &bucket;
-    }
+    const Bucket& bucket = m_buckets[ProbeSlot(name, hash)];
+    return bucket.group == kEmpty ? nullptr : &m_groups[bucket.group];
 }
 
 bool SafIndex::RangeFits(uint32_t first, uint32_t count) const {
@@ -123,10 +146,10 @@ bool SafIndex::RangeFits(uint32_t first, uint32_t count) const {
 
 int64_t SafIndex::FindInRange(std::u16string_view name, uint32_t first, uint32_t count) const {
     if (!RangeFits(first, count) || count == 0) return kNotFound;
-    const Bucket* bucket = FindBucket(name, FoldedHash(name));
-    if (!bucket) return kNotFound;
-    const uint32_t* begin = m_postings.data() + bucket->postingsBegin;
-    const uint32_t* end = begin + bucket->postingsCount;
+    const NameGroup* group = FindGroup(name, FoldedHash(name));
+    if (!group) return kNotFound;
+    const uint32_t* begin = m_postings.data() + group->postingsBegin;
+    const uint32_t* end = begin + group->postingsCount;
     const uint32_t* match = std::lower_bound(begin, end, first);
     if (match == end || *match >= first + count) return kNotFound;
     return *match;

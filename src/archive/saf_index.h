@@ -45,6 +45,8 @@ class SafIndex {
 public:
     static constexpr int64_t kNotFound = -1;
 
+    // Makes room for `count` entries whose names total about `nameUnits` characters.
+    void Reserve(size_t count, size_t nameUnits);
     // Appends an entry (in index order) whose name is given in code page 932; the name
     // is ignored when hasName is false.
     void Add(std::string_view name, bool hasName, uint32_t first, uint32_t storedSize,
@@ -62,22 +64,32 @@ public:
     void Enumerate(ArchiveFileList& list) const;
 
 private:
+    // One folded name: an entry bearing it and the ascending list of all that do.
+    struct NameGroup {
+        uint32_t sample;
+        uint32_t postingsBegin;   // in m_postings
+        uint32_t postingsCount;
+    };
+    // A slot of the open-addressing table (size a power of two): the name's hash, so
+    // most probes touch nothing else, and its group.
     struct Bucket {
         uint32_t hash;
-        uint32_t sample;          // an entry with this folded name; kEmpty when unused
-        uint32_t postingsBegin;   // its entries, ascending, in m_postings
-        uint32_t postingsCount;
+        uint32_t group;           // kEmpty when unused
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
 
-    const Bucket* FindBucket(std::u16string_view name, uint32_t hash) const;
+    const NameGroup* FindGroup(std::u16string_view name, uint32_t hash) const;
+    // The slot holding `name`, or the empty slot where it would go.
+    size_t ProbeSlot(std::u16string_view name, uint32_t hash) const;
     int64_t FindInRange(std::u16string_view name, uint32_t first, uint32_t count) const;
     bool RangeFits(uint32_t first, uint32_t count) const;
 
     std::vector<SafIndexEntry> m_entries;
     std::u16string m_names;               // every name, each followed by a NUL
-    std::vector<Bucket> m_buckets;        // open addressing, size a power of two
-    std::vector<uint32_t> m_postings;
+    std::vector<Bucket> m_buckets;
+    std::vector<NameGroup> m_groups;
+    std::vector<uint32_t> m_postings;     // entry indices, grouped by name, ascending in a group
+    std::vector<uint32_t> m_hashes;       // while building: the folded hash of each entry
 };
 
 // Letter case as lookups ignore it: ASCII and full-width Latin capitals fold to small.

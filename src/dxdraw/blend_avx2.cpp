@@ -15,9 +15,6 @@ struct Ops {
     static Vec Zero() { return _mm256_setzero_si256(); }
     static Vec Set16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
     static Vec Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
-    static Vec TLaneMask() {
-        return _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
-    }
     static Vec Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p)); }
     static void Store(uint8_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<Vec*>(p), v); }
     // Unpacking and packing work within each 128-bit half, so the pair restores the order.
@@ -37,6 +34,13 @@ struct Ops {
     static Vec AndNot(Vec a, Vec b) { return _mm256_andnot_si256(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm256_or_si256(a, b); }
     static Vec Xor(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
+    static Vec AddSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
+    static Vec SubSat8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
+    static Vec Not(Vec a) { return _mm256_xor_si256(a, _mm256_set1_epi32(-1)); }
+    // The T byte of each pixel from `t`, the other bytes from `c`.
+    static Vec SelectT(Vec t, Vec c) {
+        return _mm256_blendv_epi8(c, t, _mm256_set1_epi32(int(0xFF000000u)));
+    }
     static Vec BroadcastT(Vec v) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
     }
@@ -53,7 +57,7 @@ struct Ops {
 namespace DxDraw::blend {
 
 const KernelSet& Avx2Kernels() {
-    static const KernelSet set{&SimdBlend<Ops>::Kernel, Ops::kPixels};
+    static const KernelSet set{&SimdBlend<Ops>::Kernel, &SimdBlend<Ops>::FillRows, Ops::kPixels};
     return set;
 }
 

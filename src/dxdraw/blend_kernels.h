@@ -34,6 +34,8 @@ constexpr int MaxLevel(uint32_t mode) {
 // columns left over to the portable kernel.
 struct KernelSet {
     RowKernel (*kernel)(uint32_t mode, bool useAlpha);
+    // Sets `count` pixels of each of `rows` rows to `pixel` (Fill).
+    void (*fillRows)(uint8_t* dst, uint32_t pixel, int count, ptrdiff_t dstStep, int rows);
     int pixelsPerStep;
 };
 

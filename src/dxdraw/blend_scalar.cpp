@@ -141,6 +141,11 @@ constexpr auto MakeTable(std::index_sequence<Modes...>) {
 
 constexpr auto kScalarTable = MakeTable(std::make_index_sequence<64>{});
 
+void ScalarFillRows(uint8_t* dst, uint32_t pixel, int count, ptrdiff_t dstStep, int rows) {
+    for (int row = 0; row < rows; ++row, dst += dstStep)
+        std::fill_n(reinterpret_cast<uint32_t*>(dst), count, pixel);
+}
+
 RowKernel ScalarKernel(uint32_t mode, bool useAlpha) {
     if (mode >= 64) return nullptr;
     return useAlpha ? kScalarTable.alpha[mode] : kScalarTable.plain[mode];
@@ -154,7 +159,7 @@ const BlendTables& Tables() {
 }
 
 const KernelSet& ScalarKernels() {
-    static const KernelSet set{&ScalarKernel, 1};
+    static const KernelSet set{&ScalarKernel, &ScalarFillRows, 1};
     return set;
 }
 

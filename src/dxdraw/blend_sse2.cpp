@@ -14,7 +14,6 @@ struct Ops {
     static Vec Zero() { return _mm_setzero_si128(); }
     static Vec Set16(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
     static Vec Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
-    static Vec TLaneMask() { return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0); }
     static Vec Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
     static void Store(uint8_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
     static Vec UnpackLo(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
@@ -33,6 +32,14 @@ struct Ops {
     static Vec AndNot(Vec a, Vec b) { return _mm_andnot_si128(a, b); }
     static Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
     static Vec Xor(Vec a, Vec b) { return _mm_xor_si128(a, b); }
+    static Vec AddSat8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
+    static Vec SubSat8(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
+    static Vec Not(Vec a) { return _mm_xor_si128(a, _mm_set1_epi32(-1)); }
+    // The T byte of each pixel from `t`, the other bytes from `c`.
+    static Vec SelectT(Vec t, Vec c) {
+        const Vec tBytes = _mm_set1_epi32(int(0xFF000000u));
+        return _mm_or_si128(_mm_and_si128(tBytes, t), _mm_andnot_si128(tBytes, c));
+    }
     static Vec BroadcastT(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
     static Vec BroadcastB(Vec v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x00), 0x00); }
 };
@@ -45,7 +52,7 @@ struct Ops {
 namespace DxDraw::blend {
 
 const KernelSet& Sse2Kernels() {
-    static const KernelSet set{&SimdBlend<Ops>::Kernel, Ops::kPixels};
+    static const KernelSet set{&SimdBlend<Ops>::Kernel, &SimdBlend<Ops>::FillRows, Ops::kPixels};
     return set;
 }
 

@@ -1,12 +1,14 @@
 // dxdraw/dxfont.cpp — DxFont: FreeType faces at the font height and at 4 × the height,
 // the 8-bit work image the glyph is rasterised into, and the coverage blend.
 #include "dxdraw/dxfont.h"
+#include "dxdraw/glyph_blend.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cstring>
+
 
 #include "lib/assert.h"
 
@@ -153,8 +155,10 @@ void DxFont::RenderGlyph(uint32_t character, int mode) {
     FT_Face face = mode ? m_large.get() : m_normal.get();
     if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0)
         PlotGlyph(*m_work, face->glyph, mode ? m_largeAscent : m_normalAscent);
-    // The coverage of each cell pixel, so blending a cached glyph costs one read a pixel.
+    // The coverage of each cell pixel, so blending a cached glyph costs one read a pixel,
+    // and the box around the ink, so blending skips the empty margins.
     const int height = m_nHeight;
+    m_inkBox = RECT{0, 0, 0, 0};
     for (int y = 0; y < height; ++y) {
         uint8_t* out = m_coverage.data() + size_t(y) * m_coverageWidth;
         for (int x = 0; x < m_coverageWidth; ++x) {
@@ -168,37 +172,19 @@ void DxFont::RenderGlyph(uint32_t character, int mode) {
                 b = m_work->PixelAddress(x, y)[0] * 16;
             }
             out[x] = uint8_t(b);
+            if (b) m_inkBox = UnionRects(m_inkBox, RECT{x, y, x + 1, y + 1});
         }
     }
 }
 
-// For each target pixel with coverage b > 0 (A = 255 - T of the target, K the colour):
-//   mode 0: C = (C (255 - b) + K b) / 255
-//   mode 1: g = min(b + T, 255), C = (K g + C (255 - g)) / 255 — text on transparent
-//           parts takes the text colour fully
-//   both:   alpha = (b 255 + A (255 - b)) / 255, stored as T = 255 - alpha.
 void DxFont::BlendGlyph(const TextBeginState& state, int x, int y, int w, int h, uint32_t color) {
     DxImage* target = state.target;
     if (!target || !state.dc || target->BitDepth() != 32 || m_coverage.empty()) return;
-    const RECT area = IntersectRects(
-        RECT{x, y, x + std::min(w, m_coverageWidth), y + std::min(h, m_nHeight)},
-        RECT{0, 0, target->Width(), target->Height()});
-    const int k[3] = {int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF)};
+    const RECT cell = IntersectRects(RECT{0, 0, std::min(w, m_coverageWidth), std::min(h, m_nHeight)}, m_inkBox);
+    const RECT area = IntersectRects(OffsetRect(cell, x, y), RECT{0, 0, target->Width(), target->Height()});
     for (int py = area.top; py < area.bottom; ++py) {
-        const uint8_t* cover = m_coverage.data() + size_t(py - y) * m_coverageWidth;
-        uint8_t* p = target->PixelAddress(area.left, py);
-        for (int px = area.left; px < area.right; ++px, p += 4) {
-            const int b = cover[px - x];
-            if (b == 0) continue;
-            const int t = p[3];
-            if (state.mode) {
-                const int g = std::min(b + t, 255);
-                for (int c = 0; c < 3; ++c) p[c] = uint8_t((k[c] * g + p[c] * (255 - g)) / 255);
-            } else {
-                for (int c = 0; c < 3; ++c) p[c] = uint8_t((p[c] * (255 - b) + k[c] * b) / 255);
-            }
-            p[3] = uint8_t(255 - (b * 255 + (255 - t) * (255 - b)) / 255);
-        }
+        const uint8_t* cover = m_coverage.data() + size_t(py - y) * m_coverageWidth + (area.left - x);
+        BlendCoverageRow(target->PixelAddress(area.left, py), cover, RectWidth(area), color, state.mode != 0);
     }
 }
 

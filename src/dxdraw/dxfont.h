@@ -84,6 +84,7 @@ private:
     int m_normalAscent = 0, m_largeAscent = 0;
     std::vector<uint8_t> m_coverage;      // 0..240 per pixel of the last rendering
     int m_coverageWidth = 0;
+    RECT m_inkBox{0, 0, 0, 0};            // where the last rendering has coverage
     uint32_t m_lastChar = 0;              // 0: nothing rendered
     int m_lastMode = -1;
     int m_nRefCount = 1;

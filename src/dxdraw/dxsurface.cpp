@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "dxdraw/blend_kernels.h"
 #include "lib/assert.h"
 
 namespace DxDraw {
@@ -167,13 +168,26 @@ void ConvertRow(const DibLayout& dib, const uint8_t* in, uint8_t* out) {
             out[2] = Widen5((v >> 10) & 31), out[3] = (v & 0x8000) ? 255 : 0;
         }
         break;
-    case 24:
-        for (int x = 0; x < dib.width; ++x, out += 4, in += 3)
-            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
+    case 24: {
+        // Four bytes are read at a time and the fourth (the next pixel's blue) dropped; the
+        // last pixel is read byte by byte so nothing past the row is touched.
+        int x = 0;
+        for (; x + 1 < dib.width; ++x, out += 4, in += 3) {
+            uint32_t v;
+            std::memcpy(&v, in, 4);
+            v &= 0x00FFFFFFu;
+            std::memcpy(out, &v, 4);
+        }
+        out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
         break;
+    }
     case 32:
-        for (int x = 0; x < dib.width; ++x, out += 4, in += 4)
-            out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = uint8_t(~in[3]);
+        for (int x = 0; x < dib.width; ++x, out += 4, in += 4) {
+            uint32_t v;
+            std::memcpy(&v, in, 4);
+            v ^= 0xFF000000u;   // alpha to T
+            std::memcpy(out, &v, 4);
+        }
         break;
     default:   // 1 and 4 bits: nothing is copied, the picture stays opaque black
         break;
@@ -324,11 +338,13 @@ void DxSurface32::Fill(const RECT* rect, uint32_t color, int alpha) {
     const RECT area = OnPicture(*this, rect);
     if (IsRectEmpty(area)) return;
     const uint32_t pixel = (color & 0xFFFFFF) | (uint32_t(255 - (alpha & 255)) << 24);
-    const int width = RectWidth(area);
-    for (int y = area.top; y < area.bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(PixelAddress(area.left, y));
-        std::fill_n(row, width, pixel);
-    }
+    // The build's fill takes whole steps; the columns left over go to the portable one.
+    const blend::KernelSet& active = blend::ActiveKernels();
+    const int width = RectWidth(area), wide = width / active.pixelsPerStep * active.pixelsPerStep;
+    uint8_t* first = PixelAddress(area.left, area.top);
+    if (wide > 0) active.fillRows(first, pixel, wide, RowStep(), RectHeight(area));
+    if (wide < width)
+        blend::ScalarKernels().fillRows(first + wide * 4, pixel, width - wide, RowStep(), RectHeight(area));
     AddDirtyRect(&area);
 }
 

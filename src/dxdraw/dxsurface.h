@@ -23,6 +23,8 @@
 #include "dxdraw/dib.h"
 #include "dxdraw/rect.h"
 
+struct IArchive;
+
 namespace DxDraw {
 
 class DxTextData;
@@ -49,6 +51,12 @@ public:
     // the rows follow the header and palette.  `dibBytes` is how many bytes lie at `dib`
     // (and at `bits` when given); a DIB whose sizes do not fit in them is refused.
     virtual bool CreateFromDib(const void* dib, const void* bits, size_t dibBytes);
+    // Slot 3: reads the whole member `path` of `archive` (a disk file when `archive` is
+    // null) and loads it by its first bytes: "BM" a BMP file, "PNG" at byte 1 a PNG
+    // picture.  False for anything else or a bad picture.
+    virtual bool LoadFromArchive(IArchive* archive, const std::u16string& path, int reserved = 0);
+    // LoadFromArchive's work on bytes already read.
+    bool LoadFromMemory(const uint8_t* bytes, size_t size);
     // Slots 4 and 5: write a BMP file of 24 or 32 bits; false when it cannot be written.
     virtual bool SaveBmp24(const std::string& path);
     virtual bool SaveBmp32(const std::string& path);
@@ -186,6 +194,10 @@ protected:
 private:
     RECT m_rcModified{0, 0, 0, 0};
 };
+
+// A new 32-bit surface loaded by LoadFromArchive.  When that fails the surface is released
+// and ExceptionHandleT "LoadSurfaceArchive_Dx: file not found '<path>'.\n" is thrown.
+DxSurface32* LoadSurfaceArchive_Dx(IArchive* archive, const std::u16string& path);
 
 // A new empty surface of `bitDepth` bits (no picture yet): 32 gives a DxSurface32; 16
 // raises the assertion "bpp != 16" and gives null; other depths give null.

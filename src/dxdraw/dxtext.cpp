@@ -3,6 +3,7 @@
 // the shadow, outline and bold passes.
 #include "dxdraw/dxfont.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "lib/assert.h"
@@ -28,8 +29,8 @@ bool IsHalfWidth(uint32_t c) { return c <= 0xFF || (c >= 0xFF61 && c <= 0xFF9F);
 
 // Height: the font height.  Width: with TEXT_PROPORTIONAL the glyph advance; otherwise
 // half the height for half-width characters and the full height for the others.
-void DxTextData::MeasureChar(uint32_t character, int& width, int& height, const DxDC* dc) {
-    TAMSEL_ASSERT(dc!=NULL || m_BeginCount!=0, "dxdraw/dxdraw", 246);
+void DxTextData::MeasureChar(uint32_t character, int& width, int& height, const DxDC* hdc) {
+    TAMSEL_ASSERT(hdc!=NULL || m_BeginCount!=0, "dxdraw/dxdraw", 246);
     const int fontHeight = pFont ? pFont->Height() : 0;
     height = fontHeight;
     if ((flags & TEXT_PROPORTIONAL) && pFont)
@@ -120,7 +121,8 @@ bool DxSurface32::DrawChar(DxTextData& text, uint32_t character) {
         Fill(&strip, 0, 0);
         AddDirtyRect(&text.rect);
     }
-    TAMSEL_ASSERT(text.pFont, "dxdraw/dxsurface", 500);
+    const DxTextData* pData = &text;
+    TAMSEL_ASSERT(pData->pFont, "dxdraw/dxsurface", 500);
     bool drawn = false;
     if (text.pFont && text.state.dc) {
         drawn = true;

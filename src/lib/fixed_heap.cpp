@@ -57,8 +57,10 @@ uint32_t FixedHeapPage::FreeCount() const {
 void* FixedHeapPage::Allocate(size_t size) {
     std::lock_guard lock(m_lock);
     if (size > m_nBlockSize || m_nFree == 0) return nullptr;
+    // The scan finds the first clear bit from the start; it begins at the first byte that
+    // can hold one, since every byte before it is known to be full.
     size_t bitmapBytes = BitmapBytes(m_nBlocks);
-    for (size_t i = 0; i < bitmapBytes; ++i) {
+    for (size_t i = m_nFirstOpenByte; i < bitmapBytes; ++i) {
         uint8_t bits = m_pBitmap[i];
         if (bits == 0xFF) continue;
         for (int bit = 0; bit < 8; ++bit) {
@@ -67,6 +69,7 @@ void* FixedHeapPage::Allocate(size_t size) {
             size_t index = i * 8 + bit;
             if (index >= m_nBlocks) break;  // padding bits of the last byte
             m_pBitmap[i] = bits | mask;
+            m_nFirstOpenByte = i;
             --m_nFree;
             return m_pFirst + index * m_nBlockSize;
         }
@@ -84,6 +87,7 @@ bool FixedHeapPage::Free(void* block) {
     uint8_t mask = static_cast<uint8_t>(0x80 >> (index % 8));
     if (!(m_pBitmap[index / 8] & mask)) return false;
     m_pBitmap[index / 8] &= static_cast<uint8_t>(~mask);
+    if (index / 8 < m_nFirstOpenByte) m_nFirstOpenByte = index / 8;
     ++m_nFree;
     return true;
 }

@@ -67,6 +67,7 @@ private:
     uint32_t m_nBlocks = 0;
     uint32_t m_nFree = 0;
     uint8_t* m_pBitmap = nullptr;   // 1 = in use
+    size_t m_nFirstOpenByte = 0;    // no bitmap byte before this one has a clear bit
 };
 
 class FixedHeap {

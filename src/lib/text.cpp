@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace lib {
 namespace {
@@ -34,9 +35,51 @@ private:
     iconv_t m_cd;
 };
 
-Converter& Cp932ToUtf16Converter() {
-    thread_local Converter converter("UTF-16LE", "CP932");
-    return converter;
+// Code page 932 decoding through tables filled once from iconv itself, so the result is
+// iconv's, byte for byte, without a converter call per string (the compiler decodes every
+// message line of a script).  `single` holds what each byte decodes to on its own (U+FFFD
+// when iconv refuses it); `lead` marks the bytes iconv reads as the first of two; `pairs`
+// holds each two-byte character (0: not a character, so the lead byte alone is U+FFFD).
+struct Cp932DecodeTable {
+    char16_t single[256];
+    bool lead[256];
+    std::unique_ptr<char16_t[]> pairs{new char16_t[256 * 256]()};
+};
+
+// One character from `count` bytes, or 0 (and *incomplete set when iconv wants more).
+char16_t DecodeOne(Converter& converter, const unsigned char* bytes, size_t count, bool* incomplete) {
+    char16_t unit = 0;
+    char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+    size_t inLeft = count;
+    char* out = reinterpret_cast<char*>(&unit);
+    size_t outLeft = sizeof unit;
+    int error = converter.Convert(&in, &inLeft, &out, &outLeft);
+    *incomplete = error == EINVAL;
+    return error == 0 && inLeft == 0 && outLeft == 0 ? unit : 0;
+}
+
+Cp932DecodeTable BuildDecodeTable() {
+    Cp932DecodeTable table;
+    Converter converter("UTF-16LE", "CP932");
+    for (int first = 0; first < 256; ++first) {
+        unsigned char bytes[2] = {static_cast<unsigned char>(first), 0};
+        bool incomplete = false;
+        char16_t unit = converter.Valid() ? DecodeOne(converter, bytes, 1, &incomplete) : 0;
+        if (!converter.Valid() && first < 0x80) unit = static_cast<char16_t>(first);
+        table.single[first] = unit || first == 0 ? unit : kReplacementChar;
+        table.lead[first] = incomplete;
+        if (!incomplete) continue;
+        for (int second = 0; second < 256; ++second) {
+            bytes[1] = static_cast<unsigned char>(second);
+            table.pairs[first << 8 | second] = DecodeOne(converter, bytes, 2, &incomplete);
+        }
+    }
+    return table;
+}
+
+const Cp932DecodeTable& DecodeTable() {
+    static const Cp932DecodeTable table = BuildDecodeTable();
+    return table;
 }
 
 Converter& Utf16ToCp932Converter() {
@@ -60,30 +103,33 @@ bool IsAscii(std::u16string_view text) {
 
 std::u16string Cp932ToUtf16(std::string_view bytes) {
     std::u16string result;
+    Cp932ToUtf16(bytes, result);
+    return result;
+}
+
+void Cp932ToUtf16(std::string_view bytes, std::u16string& result) {
     if (IsAscii(bytes)) {
         result.assign(bytes.begin(), bytes.end());
-        return result;
+        return;
     }
-    Converter& converter = Cp932ToUtf16Converter();
+    const Cp932DecodeTable& table = DecodeTable();
     result.resize(bytes.size());  // never more UTF-16 units than bytes
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* out = reinterpret_cast<char*>(result.data());
-    size_t outLeft = result.size() * sizeof(char16_t);
-    while (inLeft > 0) {
-        int error = converter.Valid() ? converter.Convert(&in, &inLeft, &out, &outLeft) : EILSEQ;
-        if (error == 0) break;
-        // EILSEQ: the byte at `in` starts no valid character; EINVAL: a lead byte at the end.
-        // Either way that one byte becomes U+FFFD and decoding resumes right after it.
-        char16_t replacement = kReplacementChar;
-        std::memcpy(out, &replacement, sizeof replacement);
-        out += sizeof replacement;
-        outLeft -= sizeof replacement;
-        ++in;
-        --inLeft;
+    size_t length = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char byte = bytes[i];
+        if (!table.lead[byte]) {
+            result[length++] = table.single[byte];
+            continue;
+        }
+        char16_t pair = i + 1 < bytes.size() ? table.pairs[byte << 8 | static_cast<unsigned char>(bytes[i + 1])] : 0;
+        if (pair) {
+            result[length++] = pair;
+            ++i;
+        } else {
+            result[length++] = kReplacementChar;  // the next byte is read as itself
+        }
     }
-    result.resize(result.size() - outLeft / sizeof(char16_t));
-    return result;
+    result.resize(length);
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {

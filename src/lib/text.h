@@ -20,6 +20,8 @@ inline constexpr char16_t kReplacementChar = u'\uFFFD';
 
 // Code page 932 bytes to UTF-16.
 std::u16string Cp932ToUtf16(std::string_view bytes);
+// The same into `out` (its contents replaced, its capacity reused).
+void Cp932ToUtf16(std::string_view bytes, std::u16string& out);
 
 // UTF-16 to code page 932 bytes.
 std::string Utf16ToCp932(std::u16string_view text);

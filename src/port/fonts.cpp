@@ -22,6 +22,19 @@ namespace {
 
 std::mutex g_fontMutex;
 
+// fontconfig's configuration, loaded on first use and freed at exit (FcFini), so the
+// process ends with nothing of it left allocated.
+bool EnsureFontconfig() {
+    struct Library {
+        bool ready = FcInit();
+        ~Library() {
+            if (ready) FcFini();
+        }
+    };
+    static Library library;
+    return library.ready;
+}
+
 // Free Japanese faces in order of preference, then fontconfig's generic family for the
 // style (taken only when the face it gives covers Japanese).
 struct FaceChain {
@@ -124,7 +137,7 @@ std::string DisplayFamily(FcPattern* font) {
 
 FontFile FindFont(const std::u16string& faceName) {
     std::lock_guard lock(g_fontMutex);
-    if (!FcInit()) return {};
+    if (!EnsureFontconfig()) return {};
     std::string name = internal::ToUtf8(faceName);
     if (!name.empty())
         if (auto found = Match(name.c_str(), true)) return *found;
@@ -136,7 +149,7 @@ FontFile FindFont(const std::u16string& faceName) {
 
 std::vector<std::u16string> JapaneseFontFamilies() {
     std::lock_guard lock(g_fontMutex);
-    if (!FcInit()) return {};
+    if (!EnsureFontconfig()) return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr);

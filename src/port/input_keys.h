@@ -49,6 +49,7 @@ inline constexpr int kDecimal = 0x53;      // keypad .
 inline constexpr int kF11 = 0x57;
 inline constexpr int kF12 = 0x58;
 inline constexpr int kKana = 0x70;
+inline constexpr int kRo = 0x73;          // ろ (\ _) on a Japanese keyboard
 inline constexpr int kConvert = 0x79;
 inline constexpr int kNoConvert = 0x7B;
 inline constexpr int kYen = 0x7D;

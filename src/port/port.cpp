@@ -45,34 +45,64 @@ int AudioBlockFrames(int rate) {
     return frames;
 }
 
+namespace {
+
+// Converts with SDL's iconv, sizes explicit on both sides.  An input unit that does not
+// convert (`unitBytes`: 1 for UTF-8, 2 for UTF-16) is replaced by `replacement` and
+// skipped, so one bad byte never costs the rest of the text.
+std::string Convert(const char* to, const char* from, const char* input, size_t inputBytes,
+                    size_t unitBytes, std::string_view replacement) {
+    std::string output;
+    if (inputBytes == 0) return output;
+    SDL_iconv_t cd = SDL_iconv_open(to, from);
+    if (cd == reinterpret_cast<SDL_iconv_t>(-1)) return output;
+    output.resize(inputBytes * 4 + 8);  // UTF-8 <-> UTF-16 never grows beyond this
+    const char* in = input;
+    size_t inLeft = inputBytes;
+    char* out = output.data();
+    size_t outLeft = output.size();
+    while (inLeft > 0) {
+        size_t result = SDL_iconv(cd, &in, &inLeft, &out, &outLeft);
+        if (result != SDL_ICONV_EILSEQ && result != SDL_ICONV_EINVAL) break;
+        size_t skip = std::min(unitBytes, inLeft);
+        in += skip;
+        inLeft -= skip;
+        std::memcpy(out, replacement.data(), replacement.size());
+        out += replacement.size();
+        outLeft -= replacement.size();
+    }
+    SDL_iconv_close(cd);
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+}  // namespace
+
 std::string ToUtf8(std::u16string_view text) {
-    if (text.empty()) return {};
-    char* converted = SDL_iconv_string("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(text.data()),
-                                       text.size() * sizeof(char16_t));
-    if (!converted) return {};
-    std::string result(converted);
-    SDL_free(converted);
-    return result;
+    return Convert("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(text.data()),
+                   text.size() * sizeof(char16_t), sizeof(char16_t), "\xEF\xBF\xBD");
 }
 
 std::u16string FromUtf8(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    char* converted = SDL_iconv_string("UTF-16LE", "UTF-8", utf8.data(), utf8.size());
-    if (!converted) return {};
-    // SDL terminates the result with four zero bytes; the text holds no U+0000 of its own
-    // unless the input did, which names and captions never do.
-    std::u16string result(reinterpret_cast<const char16_t*>(converted));
-    SDL_free(converted);
-    return result;
+    static constexpr char kReplacement[] = {'\xFD', '\xFF'};  // U+FFFD, little-endian
+    std::string bytes = Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1,
+                                std::string_view(kReplacement, sizeof kReplacement));
+    std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
+    return text;
 }
 
 void Report(const char* format, ...) {
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    std::fprintf(stderr, "tamsel: %s\n", line);
+    std::string line(length > 0 ? length : 0, '\0');
+    if (length > 0) std::vsnprintf(line.data(), line.size() + 1, format, copy);
+    va_end(copy);
+    std::fprintf(stderr, "tamsel: %s\n", line.c_str());
     std::fflush(stderr);
 }
 
@@ -105,7 +135,7 @@ using internal::Current;
 
 bool Start(const StartOptions& options) {
     Stop();
-    if (!internal::SetUserFolderOverride(options.userDir)) return false;
+    internal::SetUserFolderOverride(options.userDir);
     internal::Driver& driver = options.backend == BackendKind::Sdl ? internal::SdlDriver()
                                                                    : internal::HeadlessDriver();
     if (!driver.Start()) return false;

@@ -8,7 +8,8 @@
 //             audio sink that pulls the mixer in virtual time, message boxes answered from
 //             a queue.
 // Nothing outside src/port/ includes SDL, fontconfig or OS headers.  All functions are for
-// the main thread unless they say otherwise.
+// the main thread unless they say otherwise.  Calls made before Start go to a headless
+// backend started on first use, so unit tests of the layers above need no set-up.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +29,10 @@ struct StartOptions {
     std::string userDir;            // replaces the per-user folder when not empty
 };
 
-// Selects and starts the backend.  False (with a diagnostic line) when it cannot start.
+// Selects and starts the backend (stopping the one running).  False (with a diagnostic
+// line) when it cannot start.  The headless
+// backend starts fresh each time: clock at 0, no window, nothing queued.  SDL starts its
+// video only with OpenWindow and its audio only with OpenAudio.
 bool Start(const StartOptions& options);
 // Closes the window and the audio device, and stops the backend.
 void Stop();
@@ -73,7 +77,8 @@ bool SetFullScreen(bool fullScreen);
 bool IsFullScreen();
 
 // Uploads the given rectangles of `picture` and shows the frame.  Only those rectangles
-// are copied; the rest of the previous frame stays.
+// are copied; the rest of the previous frame stays.  The first Present after OpenWindow
+// (and after the graphics device lost the frame) copies the whole picture instead.
 void Present(const PixelView& picture, const Rect* rects, size_t count);
 
 // Frame pacing, called once per frame after presenting.  SDL: waits for the next display
@@ -108,7 +113,8 @@ struct Event {
 // Takes the next waiting event; false when there is none.
 bool PollEvent(Event& event);
 // Blocks until an event arrives (SDL; used while the application is inactive so the game
-// does not spin).  Headless: same as PollEvent, it never blocks.
+// does not spin), but at most a quarter of a second, so the caller can look at its own
+// state: false when nothing came.  Headless: same as PollEvent, it never blocks.
 bool WaitEvent(Event& event);
 
 // ---------------------------------------------------------------------------------------
@@ -134,8 +140,10 @@ enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
 // Shows a modal message box and returns the answer.  `defaultIndex` picks the default
-// button (0 the first).  Headless: takes the next answer queued by the input script; with
-// none queued the run ends with an error naming the box's title and text.
+// button (0 the first).  SDL: buttons "OK", "ｷｬﾝｾﾙ", "はい", "いいえ", "中止", "再試行",
+// "無視"; a box that cannot be shown answers its default button (with a diagnostic line).
+// Headless: takes the next answer queued by the input script; with none queued the run
+// ends: a line naming the box's title and text on standard error, then exit code 2.
 MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text,
                      MsgButtons buttons, MsgIcon icon, int defaultIndex = 0);
 
@@ -157,8 +165,9 @@ std::vector<std::u16string> JapaneseFontFamilies();
 // ---------------------------------------------------------------------------------------
 // [SECTION] User folder and single instance
 
-// The per-user folder (ending in '/') holding tamsel.ini and save.dat; made if missing.
-// Empty when it can neither be found nor made.
+// The per-user folder (ending in '/') holding tamsel.ini and save.dat, or the folder of
+// StartOptions::userDir; made if missing.  Empty (with a diagnostic line) when it can
+// neither be found nor made.
 std::string UserFolder();
 // Takes the advisory one-instance lock in the user folder; false when another running
 // instance holds it.  The lock lasts until Stop or the end of the process.
@@ -179,7 +188,10 @@ struct AudioFormat {
 
 // Opens the output device at `rate` Hz, 2 channels, 16-bit signed, and starts pulling the
 // callback.  SDL: the audio driver of SDL_AUDIODRIVER (disk and dummy work too).
-// Headless: a sink that pulls the callback block by block as virtual time passes.
+// Headless: a sink that pulls the callback block by block as virtual time passes, one
+// block ahead of the play position like a device buffer: after t ms it has pulled
+// floor(t × rate / 1000 / blockFrames) + 1 blocks (the first at the first advance).
+// Both backends use blocks of the first power of two lasting at least 16 ms.
 bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained);
 void CloseAudio();
 // Keeps the callback from running between the two calls.
@@ -195,7 +207,9 @@ using ServiceCallback = void (*)(void* user);
 // the OS allows when `highPriority`).  Headless: on the thread that advances the virtual
 // clock, each time the clock passes a period (after the audio sink has pulled its
 // blocks), so runs are repeatable.
+// The callback must not call StopService itself.
 bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
+// Stops the service; when it returns, the callback is not running and will not run again.
 void StopService();
 
 // ---------------------------------------------------------------------------------------

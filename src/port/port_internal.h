@@ -66,8 +66,8 @@ Driver& SdlDriver();
 int AudioBlockFrames(int rate);
 
 // The user folder and the instance lock (user_folder.cpp).  An empty override keeps the
-// per-user folder; a non-empty one is made if missing (false, reported, when it cannot be).
-bool SetUserFolderOverride(const std::string& folder);
+// per-user folder; UserFolder makes either when it is missing.
+void SetUserFolderOverride(const std::string& folder);
 void ReleaseInstanceLock();
 
 // UTF-16 <-> UTF-8 at the edges of the platform layer (SDL, fontconfig, diagnostics).

@@ -32,18 +32,8 @@ std::string WithSlash(std::string folder) {
 
 namespace internal {
 
-bool SetUserFolderOverride(const std::string& folder) {
-    g_override.clear();
-    if (folder.empty()) return true;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        Report("cannot make the user folder '%s': %s", folder.c_str(),
-               error ? error.message().c_str() : "not a folder");
-        return false;
-    }
-    g_override = WithSlash(folder);
-    return true;
+void SetUserFolderOverride(const std::string& folder) {
+    g_override = folder.empty() ? std::string() : WithSlash(folder);
 }
 
 void ReleaseInstanceLock() {
@@ -55,7 +45,16 @@ void ReleaseInstanceLock() {
 }  // namespace internal
 
 std::string UserFolder() {
-    if (!g_override.empty()) return g_override;
+    if (!g_override.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(g_override, error);
+        if (error || !std::filesystem::is_directory(g_override)) {
+            internal::Report("cannot make the user folder '%s': %s", g_override.c_str(),
+                             error ? error.message().c_str() : "not a folder");
+            return {};
+        }
+        return g_override;
+    }
     char* path = SDL_GetPrefPath("glimmerfen", "tamsel_rodad");  // made if missing
     if (!path) {
         internal::Report("no user folder: %s", SDL_GetError());

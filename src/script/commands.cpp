@@ -54,20 +54,48 @@ constexpr std::array kCommands = {
 };
 static_assert(kCommands.size() == 35);
 
+// The words are 3 or 4 characters long: packed into one number each, a lookup compares
+// numbers instead of strings.
+constexpr uint64_t PackWord(std::u16string_view word) {
+    if (word.empty() || word.size() > 4) return 0;
+    uint64_t packed = 0;
+    for (char16_t c : word) packed = packed << 16 | c;
+    return packed;
+}
+
+constexpr std::array<uint64_t, kCommands.size()> kPackedWords = [] {
+    std::array<uint64_t, kCommands.size()> packed{};
+    for (size_t i = 0; i < kCommands.size(); ++i) packed[i] = PackWord(kCommands[i].word);
+    return packed;
+}();
+
+constexpr int kFirstCommandToken = 262;
+constexpr int kLastCommandToken = 299;
+
+// Position in kCommands of each command token, -1 for the others.
+constexpr std::array<int8_t, kLastCommandToken - kFirstCommandToken + 1> kByToken = [] {
+    std::array<int8_t, kLastCommandToken - kFirstCommandToken + 1> positions{};
+    positions.fill(-1);
+    for (size_t i = 0; i < kCommands.size(); ++i) positions[kCommands[i].token - kFirstCommandToken] = int8_t(i);
+    return positions;
+}();
+
 }  // namespace
 
 std::span<const CommandInfo> CommandTable() { return kCommands; }
 
 const CommandInfo* FindCommandWord(std::u16string_view word) {
-    for (const CommandInfo& command : kCommands)
-        if (command.word == word) return &command;
+    uint64_t packed = PackWord(word);
+    if (packed == 0) return nullptr;
+    for (size_t i = 0; i < kPackedWords.size(); ++i)
+        if (kPackedWords[i] == packed) return &kCommands[i];
     return nullptr;
 }
 
 const CommandInfo* FindCommandToken(int token) {
-    for (const CommandInfo& command : kCommands)
-        if (command.token == token) return &command;
-    return nullptr;
+    if (token < kFirstCommandToken || token > kLastCommandToken) return nullptr;
+    int position = kByToken[token - kFirstCommandToken];
+    return position < 0 ? nullptr : &kCommands[position];
 }
 
 }  // namespace TextScript

@@ -4,8 +4,10 @@
 // a command or message is reduced right after its closing line break (its node gets the
 // line counter after that break), while a run of empty, comment, hash and slash lines is
 // reduced only once the token after the run has been read (its PageBreak node gets the
-// counter at that token).  The grammar is left-recursive, so its stack never grows past
+// counter at that token).  Pages are numbered and labels indexed as the nodes are
+// appended, in file order.  The grammar is left-recursive, so its stack never grows past
 // a statement and the stack-overflow error of a table parser cannot happen here.
+#include <memory>
 #include <string>
 
 #include "lib/text.h"
@@ -20,9 +22,11 @@ namespace {
 
 bool IsBlankPiece(int token) { return token == TK_EOL || token == TK_HASHLINE || token == TK_SLASHLINE; }
 
-class Parser {
+}  // namespace
+
+class ScriptParser {
 public:
-    explicit Parser(ScriptStateGroup& group) : m_group(group), m_reader(group.Reader()) {}
+    explicit ScriptParser(ScriptStateGroup& group) : m_group(group), m_reader(group.Reader()) {}
 
     void ParseProgram() {
         Next();
@@ -54,11 +58,13 @@ private:
         return word;
     }
 
-    std::u16string TakeText() {
+    // The message text, kept in a buffer of the parser (reused from one message to the
+    // next) until the statement's node copies it.
+    std::u16string_view TakeText() {
         if (m_token != TK_TEXT) Fail(kTextSyntaxError);
-        std::u16string text = std::move(m_value);
+        m_text.swap(m_value);
         Next();
-        return text;
+        return m_text;
     }
 
     // One of `ops` as the operator of the statement.
@@ -70,14 +76,14 @@ private:
         return op;
     }
 
-    // The closing line break: the node is made now, before the next token is read.
+    // The closing line break: the node is made now, before the next token is read; the
+    // statement fills in its operands and it is appended when the statement is done.
     ScriptStateNode* EndStatement(NodeKind kind, char op = 0) {
         if (m_token != TK_EOL) Fail(kTextSyntaxError);
-        ScriptStateNode* node = m_group.CreateNode();
-        m_group.Insert(nullptr, node);
-        node->m_nKind = static_cast<uint8_t>(kind);
-        node->m_cOperator = op;
-        return node;
+        m_pNode.reset(m_group.CreateNode());
+        m_pNode->m_nKind = static_cast<uint8_t>(kind);
+        m_pNode->m_cOperator = op;
+        return m_pNode.get();
     }
 
     void ParseBlankRun() {
@@ -86,13 +92,13 @@ private:
             Expect(TK_EOL);
         }
         ScriptStateNode* node = m_group.CreateNode();
-        m_group.Insert(nullptr, node);
         node->m_nKind = static_cast<uint8_t>(NodeKind::PageBreak);
+        m_group.AppendCompiledNode(node);
     }
 
     void ParseStatement() {
         if (m_token == TK_TEXT) {
-            std::u16string text = TakeText();
+            std::u16string_view text = TakeText();
             EndStatement(NodeKind::Message)->AddArg(text);
         } else if (m_token == TK_AT) {
             Next();
@@ -104,6 +110,7 @@ private:
         } else {
             Fail(kTextSyntaxError);
         }
+        m_group.AppendCompiledNode(m_pNode.release());
         Next();  // the token after the statement's line break
     }
 
@@ -154,14 +161,14 @@ private:
         }
         case StatementForm::WordText: {
             std::u16string label = TakeWord();
-            std::u16string text = TakeText();
+            std::u16string_view text = TakeText();
             ScriptStateNode* node = EndStatement(kind);
             node->AddArg(label);
             node->AddArg(text);
             break;
         }
         case StatementForm::Text: {
-            std::u16string text = TakeText();
+            std::u16string_view text = TakeText();
             EndStatement(kind)->AddArg(text);
             break;
         }
@@ -195,36 +202,28 @@ private:
     ScriptReader& m_reader;
     int m_token = TK_END;
     std::u16string m_value;
+    std::u16string m_text;  // the statement's message text
+    std::unique_ptr<ScriptStateNode> m_pNode;  // the statement's node until it is appended
 };
-
-}  // namespace
 
 int ScriptStateGroup::Compile(const char* text, std::string_view fileName) {
     m_strFileName = lib::Utf8ToUtf16(fileName);
     m_reader.Reset(text);
     ReportingScriptErrors("Compile Error", m_strFileName, [&] {
-        Parser(*this).ParseProgram();
+        ScriptParser(*this).ParseProgram();
         return 0;
     });
     ScriptStateNode* terminator = CreateNode();
-    Insert(nullptr, terminator);
     terminator->m_nKind = static_cast<uint8_t>(NodeKind::Terminator);
-    NumberPages();
-    BuildLabelIndex();
+    AppendCompiledNode(terminator);
     return 0;
 }
 
-void ScriptStateGroup::NumberPages() {
-    int32_t page = 0;
-    for (ScriptStateNode* node = First(); node; node = node->Next())
-        if (node->Kind() == NodeKind::PageBreak) node->m_nPage = ++page;
-}
-
-void ScriptStateGroup::BuildLabelIndex() {
-    m_labelIndex.clear();
-    for (ScriptStateNode* node = First(); node; node = node->Next())
-        if (node->Kind() == NodeKind::LAB && node->ArgCount() > 0)
-            m_labelIndex.try_emplace(lib::ToAsciiUpper(node->Arg(0)), node);  // the first one stays
+void ScriptStateGroup::AppendCompiledNode(ScriptStateNode* node) {
+    Insert(nullptr, node);
+    if (node->Kind() == NodeKind::PageBreak) node->m_nPage = ++m_nPages;
+    if (node->Kind() == NodeKind::LAB && node->ArgCount() > 0)
+        m_labelIndex.try_emplace(lib::ToAsciiUpper(node->Arg(0)), node);  // the first one stays
 }
 
 }  // namespace TextScript

@@ -23,9 +23,7 @@ constexpr int kHashTrail = 0x94;  // 0x81 0x94 is the full-width number sign
 // so that TK_EOL (or the end of input) follows.
 std::string ReadRestOfLine(ScriptReader& reader) {
     std::string bytes;
-    int c;
-    while ((c = reader.GetByte()) != '\n' && c != 0) bytes.push_back(static_cast<char>(c));
-    reader.PushBack(c);
+    reader.PushBack(reader.ReadLine(bytes));
     return bytes;
 }
 
@@ -37,8 +35,7 @@ void ReadMessage(ScriptReader& reader, int lead, std::u16string& value) {
     bytes.clear();
     reader.PushBack(lead);
     for (;;) {
-        int c;
-        while ((c = reader.GetByte()) != '\n' && c != 0) bytes.push_back(static_cast<char>(c));
+        reader.ReadLine(bytes);
         int n = reader.GetByte();
         if (lib::IsCp932LeadByte(static_cast<unsigned char>(n))) {
             reader.PushBack(n);
@@ -49,7 +46,7 @@ void ReadMessage(ScriptReader& reader, int lead, std::u16string& value) {
         reader.PushBack('\n');
         break;
     }
-    value = lib::Cp932ToUtf16(bytes);
+    lib::Cp932ToUtf16(bytes, value);
 }
 
 int ReadCommand(ScriptReader& reader, std::u16string& value) {
@@ -84,10 +81,7 @@ bool ReadAfterTwoSlashes(ScriptReader& reader, std::u16string& value) {
         int e = reader.GetByte();
         if (e != '/') {
             reader.PushBack(e);
-            int c;
-            while ((c = reader.GetByte()) != '\n' && c != 0) {
-            }
-            reader.PushBack(c);
+            ReadRestOfLine(reader);  // the comment, dropped
             return false;
         }
     }

@@ -31,7 +31,6 @@ inline constexpr char16_t kTextBadCommand[] = u"コマンド名が違います�
 inline constexpr char16_t kTextBadFormat[] = u"書式が違います";
 inline constexpr char16_t kTextOneCharacter[] = u"変数名は１文字にして下さい";
 inline constexpr char16_t kTextSyntaxError[] = u"syntax error";
-inline constexpr char16_t kTextStackOverflow[] = u"parser stack overflow";
 
 // The longest text a ScriptError2 carries; longer texts are cut.
 inline constexpr size_t kScriptError2MaxText = 1023;

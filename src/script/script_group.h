@@ -59,14 +59,17 @@ public:
     ScriptStateNode* CurrentNode = nullptr;  // the node being executed
 
 private:
+    friend class ScriptParser;
+
     struct LabelHash {
         using is_transparent = void;
         size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
     };
     using LabelIndex = std::unordered_map<std::u16string, const ScriptStateNode*, LabelHash, std::equal_to<>>;
 
-    void NumberPages();
-    void BuildLabelIndex();
+    // Appends a node the compiler has finished: a PageBreak gets the next page number, a
+    // label enters the label index unless an earlier label has its name.
+    void AppendCompiledNode(ScriptStateNode* node);
     ScriptStateNode* StartNode(int page);
     void WaitForAction();
     void ReleaseWaitAction();
@@ -76,6 +79,7 @@ private:
     IVJUMPTABLEGROUP m_JumpTable;
     IVJUDGETABLEGROUP m_JudgeTable;
     LabelIndex m_labelIndex;  // upper-cased label -> its first LAB node
+    int32_t m_nPages = 0;     // page breaks numbered so far
 };
 
 }  // namespace TextScript

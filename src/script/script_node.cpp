@@ -45,12 +45,9 @@ ScriptStateNode::~ScriptStateNode() {
 }
 
 void ScriptStateNode::AddArg(std::u16string_view text) {
-    auto* arg = new ArgValue(text);
-    if (m_pLastArg)
-        m_pLastArg->m_pNext = arg;
-    else
-        m_pFirstArg = arg;
-    m_pLastArg = arg;
+    ArgValue** link = &m_pFirstArg;
+    while (*link) link = &(*link)->m_pNext;
+    *link = new ArgValue(text);
     ++m_nArgCount;
 }
 
@@ -94,9 +91,28 @@ ScriptStateNode* ScriptStateNode::JumpTo(std::u16string_view label) {
     throw LabelNotFound(m_nLine, label);
 }
 
+VariableRecord* ScriptStateNode::StoreVariable(uint32_t operand, bool create) {
+    VariableTable& store = VariableStore();
+    if (m_nVariableGeneration != store.Generation()) {
+        m_pVariables[0] = m_pVariables[1] = nullptr;
+        m_nVariableGeneration = store.Generation();
+    }
+    VariableRecord*& cached = m_pVariables[operand];
+    if (!cached) cached = create ? store.FindOrCreate(Arg(operand)) : store.Find(Arg(operand));
+    return cached;
+}
+
+// The value of operand 0 or 1 (default 0), as VariableTable::ValueOf gives it.
+int32_t ScriptStateNode::OperandValue(uint32_t operand) {
+    std::u16string_view text = Arg(operand);
+    if (BeginsWithDigit(text)) return ReadNumber(text);
+    const VariableRecord* record = StoreVariable(operand, false);
+    return record ? record->m_nValue : 0;
+}
+
 ScriptStateNode* ScriptStateNode::ExecutePst() {
     if (ReplayMode) return Next();
-    VariableRecord* record = VariableStore().FindOrCreate(Arg(0));
+    VariableRecord* record = StoreVariable(0, true);
     std::u16string_view operand = Arg(1);
     if (!BeginsWithDigit(operand)) throw MakeScriptError2(m_nLine, kTextNotANumber);
     uint32_t value = static_cast<uint32_t>(record->m_nValue);
@@ -127,9 +143,8 @@ ScriptStateNode* ScriptStateNode::ExecuteRjp() {
 
 ScriptStateNode* ScriptStateNode::ExecutePjp() {
     if (ReplayMode) return Next();
-    const VariableTable& variables = VariableStore();
-    int32_t x = variables.ValueOf(Arg(0), 0);
-    int32_t y = variables.ValueOf(Arg(1), 0);
+    int32_t x = OperandValue(0);
+    int32_t y = OperandValue(1);
     bool holds = (m_cOperator == '<' && x < y) || (m_cOperator == '=' && x == y) || (m_cOperator == '>' && x > y);
     return holds ? JumpTo(Arg(2)) : Next();
 }

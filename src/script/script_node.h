@@ -14,6 +14,7 @@
 namespace TextScript {
 
 class ScriptStateGroup;
+struct VariableRecord;
 
 enum class NodeKind : uint8_t {
     Terminator = 0,
@@ -111,9 +112,14 @@ private:
     ScriptStateNode* ExecutePjp();
     ScriptStateNode* ResetVariables(bool sameFirstCharacter);
     ScriptStateNode* JumpTo(std::u16string_view label);
+    VariableRecord* StoreVariable(uint32_t operand, bool create);
+    int32_t OperandValue(uint32_t operand);
 
-    ArgValue* m_pFirstArg = nullptr;
-    ArgValue* m_pLastArg = nullptr;
+    ArgValue* m_pFirstArg = nullptr;  // operands in source order (at most three)
+    // The variables of operands 0 and 1 as last found in the store, valid while the store's
+    // generation is m_nVariableGeneration: PST and PJP then skip the name lookup.
+    VariableRecord* m_pVariables[2] = {};
+    uint32_t m_nVariableGeneration = 0;
     uint32_t m_nArgCount = 0;
 };
 

@@ -50,13 +50,15 @@ public:
     // Appends the word characters (0-9, @-Z, _, a-z) that follow to `out`, upper-cased
     // when `upper` is set.
     void ReadWord(std::u16string& out, bool upper);
+    // Appends the bytes up to the line break or NUL to `out` and returns that '\n' or 0
+    // (consumed, as GetByte would).
+    int ReadLine(std::string& out);
     // As GetByte, but `//` starts a comment running to the line break, which is returned.
     int GetByteSkippingComments();
 
     int32_t Line() const { return m_nLine; }
 
 private:
-    const unsigned char* m_pStart = nullptr;   // first byte of the text
     const unsigned char* m_pCursor = nullptr;  // next byte to read
     int32_t m_nLine = 1;
     int m_nPushed = 0;

@@ -54,17 +54,26 @@ VariableTable::VariableTable() {
 
 VariableTable::~VariableTable() { Clear(); }
 
+size_t VariableTable::NameHash::operator()(std::u16string_view name) const {
+    size_t hash = 14695981039346656037ull;  // FNV-1a over the upper-cased characters
+    for (char16_t c : name) hash = (hash ^ lib::AsciiUpper(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool VariableTable::NameEqual::operator()(std::u16string_view a, std::u16string_view b) const {
+    return lib::EqualsIgnoreCase(a, b);
+}
+
 VariableRecord* VariableTable::Find(std::u16string_view name) const {
-    auto [first, last] = m_records.equal_range(VariableKey(name));
-    for (auto it = first; it != last; ++it)
-        if (lib::EqualsIgnoreCase(it->second->Name(), name)) return it->second;
-    return nullptr;
+    auto found = m_byName.find(name);
+    return found == m_byName.end() ? nullptr : found->second;
 }
 
 VariableRecord* VariableTable::Insert(std::u16string_view name, int32_t value) {
     uint32_t key = VariableKey(name);
     auto* record = new VariableRecord(key, name, value);
-    m_records.emplace(key, record);  // multimap insertion goes after equal keys
+    m_records.emplace(key, record);       // multimap insertion goes after equal keys
+    m_byName.try_emplace(record->Name(), record);  // a later record of the same name stays hidden
     return record;
 }
 
@@ -84,6 +93,8 @@ int32_t VariableTable::ValueOf(std::u16string_view operand, int32_t fallback) co
 }
 
 void VariableTable::Clear() {
+    if (++m_nGeneration == 0) m_nGeneration = 1;
+    m_byName.clear();
     for (auto& [key, record] : m_records) delete record;
     m_records.clear();
 }
@@ -91,8 +102,11 @@ void VariableTable::Clear() {
 void VariableTable::CopyFrom(const VariableTable& other) {
     if (&other == this) return;
     Clear();
-    for (const auto& [key, record] : other.m_records)
-        m_records.emplace_hint(m_records.end(), key, new VariableRecord(key, record->Name(), record->m_nValue));
+    for (const auto& [key, record] : other.m_records) {
+        auto* copy = new VariableRecord(key, record->Name(), record->m_nValue);
+        m_records.emplace_hint(m_records.end(), key, copy);
+        m_byName.try_emplace(copy->Name(), copy);
+    }
 }
 
 VariableTable& VariableStore() {

@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace TextScript {
 
@@ -62,11 +64,28 @@ public:
     void CopyFrom(const VariableTable& other);
 
     size_t Size() const { return m_records.size(); }
+    // Changes whenever records are deleted, so a record found earlier may be kept (its
+    // address stays valid) while the generation is the same.  Never 0.
+    uint32_t Generation() const { return m_nGeneration; }
     Map::const_iterator begin() const { return m_records.begin(); }
     Map::const_iterator end() const { return m_records.end(); }
 
 private:
+    // Hash and equality of names ignoring the case of ASCII letters.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view name) const;
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        bool operator()(std::u16string_view a, std::u16string_view b) const;
+    };
+
     Map m_records;
+    uint32_t m_nGeneration = 1;
+    // Name -> the first record of that name in store order: the answer of Find without a
+    // walk along the records that share a key (all names with the same first letter).
+    std::unordered_map<std::u16string_view, VariableRecord*, NameHash, NameEqual> m_byName;
 };
 
 // The program's variable store, and the snapshot taken at each page break.

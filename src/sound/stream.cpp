@@ -9,18 +9,14 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "lib/assert.h"
 #include "lib/text.h"
+#include "port/file.h"
 
 namespace sound {
 
@@ -31,46 +27,38 @@ CStreamFileReader::~CStreamFileReader() { Close(); }
 
 bool CStreamFileReader::Open(const std::u16string& name) {
     Close();
-    std::string path = lib::Utf16ToUtf8(name);
-    int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return false;
-    struct stat info;
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(file);
+    port::FileHandle file = port::OpenFileForRandomRead(lib::Utf16ToUtf8(name));  // regular files only
+    if (file == port::kNoFile) return false;
+    int64_t size = port::GetFileSize(file);
+    if (size < 0) {
+        port::CloseFile(file);
         return false;
     }
     m_hFile = file;
-    m_nSize = static_cast<uint64_t>(info.st_size);
+    m_nSize = static_cast<uint64_t>(size);
     return true;
 }
 
 int CStreamFileReader::Close() {
-    if (m_hFile >= 0) ::close(m_hFile);
-    m_hFile = -1;
+    if (m_hFile != port::kNoFile) port::CloseFile(m_hFile);
+    m_hFile = port::kNoFile;
     m_nSize = 0;
     return 1;
 }
 
 uint32_t CStreamFileReader::Read(void* buffer, uint32_t bytes) {
-    if (m_hFile < 0) return 0;
-    auto* out = static_cast<uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < bytes) {
-        ssize_t got = ::read(m_hFile, out + done, bytes - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<uint32_t>(got);
-    }
-    return done;
+    if (m_hFile == port::kNoFile) return 0;
+    return static_cast<uint32_t>(port::ReadFile(m_hFile, buffer, bytes));
 }
 
 int64_t CStreamFileReader::Seek(int64_t distance, int origin) {
-    static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    if (m_hFile < 0 || origin < kStreamBegin || origin > kStreamEnd) return -1;
-    return ::lseek(m_hFile, distance, kWhence[origin]);
+    static constexpr port::FileOrigin kOrigins[] = {port::FileOrigin::Begin, port::FileOrigin::Current,
+                                                    port::FileOrigin::End};
+    if (m_hFile == port::kNoFile || origin < kStreamBegin || origin > kStreamEnd) return -1;
+    return port::SetFilePointer(m_hFile, distance, kOrigins[origin]);
 }
 
-int64_t CStreamFileReader::Tell() { return m_hFile < 0 ? -1 : ::lseek(m_hFile, 0, SEEK_CUR); }
+int64_t CStreamFileReader::Tell() { return m_hFile == port::kNoFile ? -1 : port::GetFilePointer(m_hFile); }
 
 // ---------------------------------------------------------------------------------------
 // CStreamArchiveReader

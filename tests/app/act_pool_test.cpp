@@ -135,3 +135,28 @@ TEST_F(ActPool, ReleaseGoesLastToFirstDepthFirstAndTellsTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Finishes on its third step; a skip finishes it at once.
+int Fader(ACT* act, int event, ACT*, int*) {
+    if (event == ACT_END && ++act->state == 3) act->state = ACT_FINISHED;
+    if (event == ACT_SKIP) act->state = ACT_FINISHED;
+    return 0;
+}
+
+TEST_F(ActPool, TheInterpreterWaitsOnAnActionThroughItsAdapter) {
+    ACT* act = MakeACT(Fader, nullptr);
+    TextScript::IWaitAct* wait = WaitActOf(act);
+    ASSERT_NE(wait, nullptr);
+    wait->Update();
+    wait->Update();
+    EXPECT_EQ(wait->State(), 2);
+    wait->SendEvent(TextScript::kActEventSkip);
+    EXPECT_EQ(wait->State(), TextScript::kActStateFinished);
+    const int freeBefore = FreeACTCount();
+    wait->ReturnToPool();
+    EXPECT_EQ(FreeACTCount(), freeBefore + 1);
+}
+
+}  // namespace

@@ -30,6 +30,17 @@ TEST_F(InterpreterTest, PstSetsAddsAndSubtractsWithWrapAround) {
     EXPECT_EQ(Value(u"C"), 3);
 }
 
+TEST_F(InterpreterTest, NodesFindTheStoreAnewAfterItWasCleared) {
+    ScriptStateGroup group;
+    Compile(group, ".PST A + 1\n.PJP A = 1 L\n.PST MISS = 1\n\n.LAB L\n");
+    group.Run(-1);
+    VariableStore().Clear();  // as loading a slot does
+    VariableStore().Insert(u"MISS", 0);
+    group.Run(-1);
+    EXPECT_EQ(Value(u"A"), 1) << "the second run starts from a new record";
+    EXPECT_EQ(Value(u"MISS"), 0) << "PJP compares the new record";
+}
+
 TEST_F(InterpreterTest, ReplayModeLeavesPstAndPjpAlone) {
     ReplayMode = 1;
     RunScript(".PST A = 5\n.PJP 1 = 1 L\n.PST B = 1\n\n.LAB L\n");

@@ -17,6 +17,22 @@ protected:
         ScriptTest::SetUp();
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
+
+    // Runs a group of three RJP lines three times; the targets taken, as digits 1-3.
+    static int RjpTargetsOfThreeRuns() {
+        ScriptStateGroup group;
+        Compile(group,
+                ".RJP A\n.RJP B\n.RJP C\n\n.LAB A\n.PST GOT = 1\n.JMP NEXT\n\n.LAB B\n.PST GOT = 2\n.JMP NEXT\n"
+                "\n.LAB C\n.PST GOT = 3\n.JMP NEXT\n\n.LAB NEXT\n");
+        int sequence = 0;
+        for (int i = 0; i < 3; ++i) {
+            VariableStore().Clear();
+            group.Run(-1);
+            sequence = sequence * 10 + Value(u"GOT");
+        }
+        VariableStore().Clear();
+        return sequence;
+    }
 };
 
 TEST_F(RandomTest, FirstValuesFromTheStart) {
@@ -30,21 +46,7 @@ TEST_F(RandomTest, FirstValuesFromTheStart) {
 }
 
 TEST_F(RandomTest, RjpGroupsTakeTheThirdThirdAndSecondTargets) {
-    EXPECT_EXIT(
-        {
-            ScriptStateGroup group;
-            Compile(group,
-                    ".RJP A\n.RJP B\n.RJP C\n\n.LAB A\n.PST GOT = 1\n.JMP NEXT\n\n.LAB B\n.PST GOT = 2\n.JMP NEXT\n"
-                    "\n.LAB C\n.PST GOT = 3\n.JMP NEXT\n\n.LAB NEXT\n.PST SEQ + 0\n");
-            int sequence = 0;
-            for (int i = 0; i < 3; ++i) {
-                VariableStore().Clear();
-                group.Run(-1);
-                sequence = sequence * 10 + Value(u"GOT");
-            }
-            std::exit(sequence == 332 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(RjpTargetsOfThreeRuns() == 332 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

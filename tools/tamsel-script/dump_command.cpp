@@ -14,32 +14,55 @@ std::string OperatorString(char op) {
 }
 
 void DumpNode(const TextScript::ScriptStateNode& node) {
-    std::string line = "{\"line\":" + std::to_string(node.m_nLine) + ",\"kind\":" + std::to_string(node.m_nKind) +
-                       ",\"op\":" + OperatorString(node.m_cOperator) + ",\"page\":" + std::to_string(node.m_nPage) +
-                       ",\"args\":[";
+    std::string line = "{\"line\":";
+    line += std::to_string(node.m_nLine);
+    line += ",\"kind\":";
+    line += std::to_string(node.m_nKind);
+    line += ",\"op\":";
+    line += OperatorString(node.m_cOperator);
+    line += ",\"page\":";
+    line += std::to_string(node.m_nPage);
+    line += ",\"args\":[";
     for (const TextScript::ArgValue* arg = node.FirstArg(); arg; arg = arg->m_pNext) {
         if (arg != node.FirstArg()) line += ',';
         line += JsonString(arg->Text());
     }
-    PrintLine(line + "]}");
+    line += "]}";
+    PrintLine(line);
 }
 
 void DumpTables(TextScript::ScriptStateGroup& group) {
     int index = 0;
-    for (const auto* entry = group.JumpTable().First(); entry; entry = entry->Next(), ++index)
-        PrintLine("{\"jump\":" + std::to_string(index) + ",\"id\":" + JsonString(entry->m_strId) +
-                  ",\"caption\":" + JsonString(entry->m_strCaption) + "}");
+    for (const auto* entry = group.JumpTable().First(); entry; entry = entry->Next(), ++index) {
+        std::string line = "{\"jump\":";
+        line += std::to_string(index);
+        line += ",\"id\":";
+        line += JsonString(entry->m_strId);
+        line += ",\"caption\":";
+        line += JsonString(entry->m_strCaption);
+        line += "}";
+        PrintLine(line);
+    }
     for (const auto* block = group.JudgeTable().First(); block; block = block->Next()) {
-        std::string line = "{\"judge\":" + std::to_string(block->m_nNumber) + ",\"label\":" +
-                           JsonString(block->m_strLabel) + ",\"conds\":[";
+        std::string line = "{\"judge\":";
+        line += std::to_string(block->m_nNumber);
+        line += ",\"label\":";
+        line += JsonString(block->m_strLabel);
+        line += ",\"conds\":[";
         bool first = true;
         for (const TextScript::JudgeCondition& condition : block->m_conditions) {
             if (!first) line += ',';
             first = false;
-            line += "[" + JsonString(condition.left) + "," + OperatorString(condition.op) + "," +
-                    JsonString(condition.right) + "]";
+            line += '[';
+            line += JsonString(condition.left);
+            line += ',';
+            line += OperatorString(condition.op);
+            line += ',';
+            line += JsonString(condition.right);
+            line += ']';
         }
-        PrintLine(line + "]}");
+        line += "]}";
+        PrintLine(line);
     }
 }
 

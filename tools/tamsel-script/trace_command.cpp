@@ -48,7 +48,12 @@ public:
     using ScriptStateNode::ScriptStateNode;
 
     ScriptStateNode* Execute() override {
-        PrintLine("{\"line\":" + std::to_string(m_nLine) + ",\"kind\":" + std::to_string(m_nKind) + "}");
+        std::string line = "{\"line\":";
+        line += std::to_string(m_nLine);
+        line += ",\"kind\":";
+        line += std::to_string(m_nKind);
+        line += '}';
+        PrintLine(line);
         switch (Kind()) {
         case NodeKind::PageBreak:
             TextScript::CurrentPage = m_nPage;
@@ -89,9 +94,12 @@ private:
         for (ScriptStateNode* node = this; node && node->Kind() == NodeKind::SEL; node = node->Next()) ++items;
         int choice = g_pChoices->Next();
         if (choice < 1 || choice > items) {
-            throw TextScript::MakeScriptError2(
-                m_nLine, u"--choose " + lib::Utf8ToUtf16(std::to_string(choice)) + u": the choice has " +
-                             lib::Utf8ToUtf16(std::to_string(items)) + u" items");
+            std::string text = "--choose ";
+            text += std::to_string(choice);
+            text += ": the choice has ";
+            text += std::to_string(items);
+            text += " items";
+            throw TextScript::MakeScriptError2(m_nLine, lib::Utf8ToUtf16(text));
         }
         ScriptStateNode* chosen = this;
         for (int i = 1; i < choice; ++i) chosen = chosen->Next();
@@ -123,9 +131,14 @@ void PrintVariables() {
     for (const auto& [key, record] : TextScript::VariableStore()) {
         if (!first) line += ',';
         first = false;
-        line += "[" + JsonString(record->Name()) + "," + std::to_string(record->m_nValue) + "]";
+        line += '[';
+        line += JsonString(record->Name());
+        line += ',';
+        line += std::to_string(record->m_nValue);
+        line += ']';
     }
-    PrintLine(line + "]}");
+    line += "]}";
+    PrintLine(line);
 }
 
 int RunTrace(const std::vector<std::string>& args) {
@@ -157,7 +170,10 @@ int RunTrace(const std::vector<std::string>& args) {
         if (int code = LoadScript(group, *line)) return code;
         int result = group.Run(page);
         PrintVariables();
-        PrintLine("{\"result\":" + std::to_string(result) + "}");
+        std::string resultLine = "{\"result\":";
+        resultLine += std::to_string(result);
+        resultLine += '}';
+        PrintLine(resultLine);
         return 0;
     });
 }

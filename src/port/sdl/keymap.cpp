@@ -47,6 +47,7 @@ constexpr KeyMapping kKeyMap[] = {
     {SDL_SCANCODE_KP_1, dik::kNumpad1}, {SDL_SCANCODE_KP_2, dik::kNumpad2},
     {SDL_SCANCODE_KP_3, dik::kNumpad3}, {SDL_SCANCODE_KP_0, dik::kNumpad0},
     {SDL_SCANCODE_KP_PERIOD, dik::kDecimal},
+    {SDL_SCANCODE_INTERNATIONAL1, dik::kRo},
     {SDL_SCANCODE_LANG3, dik::kKana}, {SDL_SCANCODE_INTERNATIONAL2, dik::kKana},
     {SDL_SCANCODE_INTERNATIONAL4, dik::kConvert}, {SDL_SCANCODE_INTERNATIONAL5, dik::kNoConvert},
     {SDL_SCANCODE_INTERNATIONAL3, dik::kYen},

@@ -1,0 +1,167 @@
+// Frame benchmarks: the dirty-rectangle repaint of a scene where one small sprite changes,
+// against a full repaint of the same scene; a full-screen cross-fade; and the headless
+// frame rate of a static scene (the cost of an idle frame step).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+#include <string>
+
+#include "goal_report.h"
+
+#include <pixman.h>
+
+#include "app/act.h"
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "dxdraw/screen_display.h"
+#include "dxdraw/screen_surface.h"
+#include "lib/frame_input.h"
+#include "port/port.h"
+
+namespace {
+
+using namespace DxDraw;
+
+constexpr int kSprites = 30;
+
+// The scene: an opaque 800 × 600 background and 30 sprites of 32 × 32 with alpha spread
+// over the screen.
+class Scene {
+public:
+    Scene() {
+        screen.CreateBackBuffer(800, 600);
+        background = new DxSurface32();
+        background->Create(800, 600);
+        background->Fill(nullptr, 0x336699, 255);
+        screen.SetBackground(background);
+        for (int i = 0; i < kSprites; ++i) {
+            auto* sprite = new DxSurfaceSprite32(32, 32, BLT_COPY | BLT_USEALPHA);
+            sprite->Fill(nullptr, 0x10101 * (i * 8), 200);
+            sprite->SetPosition(40 + (i % 6) * 120, 40 + (i / 6) * 110);
+            screen.AddChild(sprite);
+            sprites[i] = sprite;
+        }
+        context = screen.MakePaintContext(nullptr);
+        Repaint(true);
+    }
+    ~Scene() {
+        screen.SetBackground(nullptr);
+        background->Release();
+    }
+    // Collection, repaint and commit, without presenting.
+    void Repaint(bool full) {
+        screen.Redraw(full, context, false);
+        screen.CommitFrame();
+    }
+
+    DxScreenSurface32 screen;
+    DxSurface32* background;
+    DxSurfaceSprite32* sprites[kSprites];
+    PaintContext context;
+};
+
+void BM_OneSpriteChanges(benchmark::State& state) {
+    Scene scene;
+    int step = 0;
+    for (auto _ : state) {
+        scene.sprites[7]->SetPosition(280 + (step++ & 7), 150);
+        scene.Repaint(false);
+    }
+}
+BENCHMARK(BM_OneSpriteChanges);
+
+void BM_FullRepaintOfTheSameScene(benchmark::State& state) {
+    Scene scene;
+    for (auto _ : state) scene.Repaint(true);
+}
+BENCHMARK(BM_FullRepaintOfTheSameScene);
+
+// A full-screen picture fading in over the background: every frame a new opacity.
+void BM_CrossFadeFrame(benchmark::State& state) {
+    Scene scene;
+    auto* picture = new DxSurfaceSprite32(800, 600, BLT_OPACITY);
+    picture->Fill(nullptr, 0xCC8844, 255);
+    scene.screen.AddChild(picture);
+    int level = 0;
+    for (auto _ : state) {
+        picture->Params().level = static_cast<int16_t>(level++ & 255);
+        picture->Invalidate(kDirtyShown);
+        scene.Repaint(false);
+    }
+}
+BENCHMARK(BM_CrossFadeFrame);
+
+// The peer: pixman blending the same full-screen picture at a new opacity over a copy of
+// the background (the blend and the copy alone, without any tree).
+void BM_PeerPixmanCrossFade(benchmark::State& state) {
+    std::vector<uint32_t> background(800 * 600, 0xFF336699), picture(800 * 600, 0xFFCC8844), target(800 * 600);
+    pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, background.data(), 800 * 4);
+    pixman_image_t* over = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, picture.data(), 800 * 4);
+    pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, target.data(), 800 * 4);
+    int level = 0;
+    for (auto _ : state) {
+        pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>((level++ & 255) * 257)};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&alpha);
+        pixman_image_composite32(PIXMAN_OP_SRC, back, nullptr, dest, 0, 0, 0, 0, 0, 0, 800, 600);
+        pixman_image_composite32(PIXMAN_OP_OVER, over, mask, dest, 0, 0, 0, 0, 0, 0, 800, 600);
+        pixman_image_unref(mask);
+        benchmark::DoNotOptimize(target.data());
+    }
+    pixman_image_unref(back);
+    pixman_image_unref(over);
+    pixman_image_unref(dest);
+}
+BENCHMARK(BM_PeerPixmanCrossFade);
+
+// Frame steps of the headless backend over a static scene: nothing to repaint.
+void BM_HeadlessStaticFrame(benchmark::State& state) {
+    port::StartOptions options;
+    options.backend = port::BackendKind::Headless;
+    port::Start(options);
+    port::OpenWindow(u"bench", 800, 600);
+    InitACTs();
+    app::InputStart(1.0 / 60);
+    app::Menu().Build(false);
+    auto* root = new DxDrawGroup();
+    auto* screen = new DxScreenSurface32();
+    screen->CreateBackBuffer(800, 600);
+    root->AddChild(screen);
+    for (int i = 0; i < kSprites; ++i) {
+        auto* sprite = new DxSurfaceSprite32(32, 32);
+        sprite->SetPosition(i * 20, i * 15);
+        screen->AddChild(sprite);
+    }
+    DxDisplay display;
+    display.OpenDisplay(800, 600, 24, false, nullptr, 0);
+    app::Frame().Attach(&display, screen, root);
+    app::FrameStep();
+    for (auto _ : state) app::FrameStep();
+    app::Frame().Attach(nullptr, nullptr, nullptr);
+    delete root;
+    port::Stop();
+}
+BENCHMARK(BM_HeadlessStaticFrame);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::GoalReporter reporter(true);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Times in nanoseconds (the benchmarks' unit), shown in microseconds.
+    double one = reporter.Time("BM_OneSpriteChanges") / 1000.0;
+    double full = reporter.Time("BM_FullRepaintOfTheSameScene") / 1000.0;
+    double fade = reporter.Time("BM_CrossFadeFrame") / 1000.0;
+    double idle = reporter.Time("BM_HeadlessStaticFrame") / 1000.0;
+    double peerFade = reporter.Time("BM_PeerPixmanCrossFade") / 1000.0;
+    std::printf("one sprite changes: %.2f us, %.4f x a full repaint (%.1f us)\n", one, one / full, full);
+    std::printf("cross-fade frame: %.1f us, %.2f x pixman's copy and blend (%.1f us)\n", fade, fade / peerFade, peerFade);
+    bench::PrintGoal("frame_one_sprite_repaint", one, "us", "<=", 30);
+    bench::PrintGoal("frame_one_sprite_vs_full_repaint", one < 0 || full < 0 ? -1.0 : one / full, "x", "<=", 0.05);
+    bench::PrintGoal("frame_cross_fade", fade < 0 ? -1.0 : fade / 1000.0, "ms", "<=", 0.8);
+    bench::PrintGoal("frame_headless_static_fps", idle <= 0 ? -1.0 : 1e6 / idle, "frames/s", ">=", 20000);
+    return 0;
+}

@@ -1,0 +1,251 @@
+// Text and decoding benchmarks.  DrawChar of a cached 32-pixel glyph with anti-aliasing,
+// bold and shadow (goal: at most 5 µs), and decoding 800 × 600 JPEG, PNG (RGBA) and TIFF
+// pictures from memory, measured side by side with each library's own decode alone into
+// a plain buffer (goal: our time at most 1.2 × the library's).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../tests/dxdraw/picture_encoders.h"
+#include "../tests/dxdraw/surface_fixture.h"
+#include "dxdraw/decode.h"
+#include "dxdraw/dxfont.h"
+
+namespace {
+
+using namespace DxDraw;
+using namespace testing_dx;
+
+constexpr int kWidth = 800, kHeight = 600;
+
+// [SECTION] DrawChar
+
+void BM_DrawCharCachedAntiAliasedBoldShadow(benchmark::State& state) {
+    DxFont* font = new DxFont();
+    if (!font->SetFont(u"ＭＳ 明朝", 32)) {
+        state.SkipWithError("no Japanese font");
+        font->Release();
+        return;
+    }
+    auto surface = MakeSurface(800, 600);
+    DxTextData text;
+    text.pFont = font;
+    text.rect = RECT{100, 100, 700, 500};
+    text.flags = TEXT_ANTIALIAS | TEXT_BOLD | TEXT_SHADOW;
+    text.Begin(surface.get());   // held across the characters, so the glyph stays cached
+    for (auto _ : state) {
+        text.cursorX = 0;
+        surface->DrawChar(text, u'語');
+    }
+    text.End();
+    font->Release();
+}
+BENCHMARK(BM_DrawCharCachedAntiAliasedBoldShadow)->Unit(benchmark::kMicrosecond);
+
+// [SECTION] Pictures
+
+// A photograph-like picture: smooth gradients with some noise, and an alpha ramp.
+std::vector<uint8_t> PictureRgba() {
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    std::mt19937 rng(7);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * kWidth + x) * 4];
+            const int noise = int(rng() % 16);
+            p[0] = uint8_t((x * 255 / kWidth + noise) & 255);
+            p[1] = uint8_t((y * 255 / kHeight + noise) & 255);
+            p[2] = uint8_t(((x + y) * 255 / (kWidth + kHeight)) & 255);
+            p[3] = uint8_t(x * 255 / kWidth);
+        }
+    return pixels;
+}
+
+std::vector<uint8_t> WithoutAlpha(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(rgba.size() / 4 * 3);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    return rgb;
+}
+
+struct Pictures {
+    std::vector<uint8_t> jpeg, png, tiff;
+    Pictures() {
+        const auto rgba = PictureRgba();
+        jpeg = EncodeJpeg(kWidth, kHeight, 3, WithoutAlpha(rgba), 90);
+        PngSpec spec;
+        spec.width = kWidth, spec.height = kHeight, spec.colorType = PNG_COLOR_TYPE_RGBA;
+        spec.pixels = rgba;
+        png = EncodePng(spec);
+        TiffSpec tiffSpec;
+        tiffSpec.width = kWidth, tiffSpec.height = kHeight, tiffSpec.rowsPerStrip = 16;
+        tiffSpec.compression = COMPRESSION_LZW;
+        tiffSpec.pixels = WithoutAlpha(rgba);
+        tiff = EncodeTiff(tiffSpec);
+    }
+};
+
+const Pictures& Pics() {
+    static const Pictures pictures;
+    return pictures;
+}
+
+// Our decoder alone, to the packed DIB.
+void Decode(benchmark::State& state, PackedDib (*decode)(const uint8_t*, size_t), const std::vector<uint8_t>& bytes) {
+    for (auto _ : state) {
+        const PackedDib dib = decode(bytes.data(), bytes.size());
+        if (dib.empty()) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(dib.data());
+    }
+}
+
+void BM_DecodeJpeg(benchmark::State& s) { Decode(s, DecodeJpeg, Pics().jpeg); }
+void BM_DecodePng(benchmark::State& s) { Decode(s, DecodePng, Pics().png); }
+void BM_DecodeTiff(benchmark::State& s) { Decode(s, DecodeTiff, Pics().tiff); }
+
+// The whole road of a picture: decode, then make the 32-bit surface from the DIB.
+void Load(benchmark::State& state, PackedDib (*decode)(const uint8_t*, size_t), const std::vector<uint8_t>& bytes) {
+    for (auto _ : state) {
+        const PackedDib dib = decode(bytes.data(), bytes.size());
+        auto surface = MakeSurface(1, 1);
+        if (dib.empty() || !surface->CreateFromDib(dib.data(), nullptr, dib.size())) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(surface->Bits());
+    }
+}
+
+void BM_LoadJpeg(benchmark::State& s) { Load(s, DecodeJpeg, Pics().jpeg); }
+void BM_LoadPng(benchmark::State& s) { Load(s, DecodePng, Pics().png); }
+void BM_LoadTiff(benchmark::State& s) { Load(s, DecodeTiff, Pics().tiff); }
+
+// libjpeg alone: the library's memory source, RGB scan lines into one buffer.
+void BM_PeerLibjpeg(benchmark::State& state) {
+    const auto& bytes = Pics().jpeg;
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 3);
+    for (auto _ : state) {
+        jpeg_decompress_struct info;
+        jpeg_error_mgr errors;
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes.data(), bytes.size());
+        jpeg_read_header(&info, TRUE);
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = out.data() + size_t(info.output_scanline) * kWidth * 3;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// libpng alone: its simplified reader from memory into one RGBA buffer.
+void BM_PeerLibpng(benchmark::State& state) {
+    const auto& bytes = Pics().png;
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 4);
+    for (auto _ : state) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+        image.format = PNG_FORMAT_BGRA;
+        png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+// libtiff alone: every strip decoded into one buffer, from a memory stream.
+struct Stream {
+    const std::vector<uint8_t>* bytes;
+    toff_t position;
+};
+tmsize_t StreamRead(thandle_t h, void* out, tmsize_t n) {
+    auto* s = static_cast<Stream*>(h);
+    const toff_t left = s->bytes->size() - std::min<toff_t>(s->position, s->bytes->size());
+    const toff_t count = std::min<toff_t>(left, toff_t(n));
+    std::memcpy(out, s->bytes->data() + s->position, count);
+    s->position += count;
+    return tmsize_t(count);
+}
+tmsize_t StreamWrite(thandle_t, void*, tmsize_t) { return 0; }
+toff_t StreamSeek(thandle_t h, toff_t offset, int whence) {
+    auto* s = static_cast<Stream*>(h);
+    s->position = whence == SEEK_SET ? offset : whence == SEEK_CUR ? s->position + offset : s->bytes->size() + offset;
+    return s->position;
+}
+int StreamClose(thandle_t) { return 0; }
+toff_t StreamSize(thandle_t h) { return static_cast<Stream*>(h)->bytes->size(); }
+int StreamMap(thandle_t, void**, toff_t*) { return 0; }
+void StreamUnmap(thandle_t, void*, toff_t) {}
+
+void BM_PeerLibtiff(benchmark::State& state) {
+    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 3 + 65536);
+    for (auto _ : state) {
+        Stream stream{&Pics().tiff, 0};
+        TIFF* tif = TIFFClientOpen("memory", "rm", &stream, StreamRead, StreamWrite, StreamSeek, StreamClose,
+                                   StreamSize, StreamMap, StreamUnmap);
+        size_t at = 0;
+        for (tstrip_t strip = 0; strip < TIFFNumberOfStrips(tif); ++strip)
+            at += size_t(TIFFReadEncodedStrip(tif, strip, out.data() + at, -1));
+        TIFFClose(tif);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibpng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerLibtiff)->Unit(benchmark::kMillisecond);
+
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;   // in each benchmark's own unit
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    TIFFSetWarningHandler(nullptr);
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto time = [&](const char* name) {
+        auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? -1.0 : it->second;
+    };
+    auto goal = [](const char* name, double value, const char* unit, double target) {
+        const bool ok = value >= 0 && value <= target;
+        std::printf("goal %s: %.3f %s (target <= %g) %s\n", name, value, unit, target, ok ? "ok" : "miss");
+    };
+    const double drawChar = time("BM_DrawCharCachedAntiAliasedBoldShadow");
+    struct Row {
+        const char *format, *decode, *load, *peer;
+    };
+    const Row rows[] = {{"jpeg", "BM_DecodeJpeg", "BM_LoadJpeg", "BM_PeerLibjpeg"},
+                        {"png_rgba", "BM_DecodePng", "BM_LoadPng", "BM_PeerLibpng"},
+                        {"tiff", "BM_DecodeTiff", "BM_LoadTiff", "BM_PeerLibtiff"}};
+    std::printf("\n");
+    for (const Row& r : rows)
+        std::printf("%s 800x600: decode %.2f ms, decode + surface %.2f ms, library alone %.2f ms\n", r.format,
+                    time(r.decode), time(r.load), time(r.peer));
+    goal("drawchar_cached_32px_aa_bold_shadow", drawChar, "us", 5.0);
+    for (const Row& r : rows) {
+        const double ours = time(r.decode), peer = time(r.peer);
+        const std::string name = std::string("decode_") + r.format + "_overhead";
+        goal(name.c_str(), ours > 0 && peer > 0 ? ours / peer : -1.0, "x", 1.2);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

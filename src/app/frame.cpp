@@ -1,0 +1,283 @@
+#include "app/frame.h"
+
+#include "app/act.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "app/menu_bar_host.h"
+#include "dxdraw/screen_display.h"
+#include "dxdraw/screen_surface.h"
+#include "lib/diag.h"
+#include "lib/errors.h"
+#include "lib/frame_input.h"
+#include "lib/message_box.h"
+#include "lib/message_speed.h"
+#include "lib/trace.h"
+
+namespace app {
+namespace {
+
+GameFrame g_frame;
+
+// Source lines the quit and the reports name (fixed by the reports, not our lines).
+constexpr int kQuitLinePump = 295;
+constexpr int kQuitLineF12 = 329;
+
+// The drawing-speed items 40004..40009 by "SkipFrame" and the skip reload they set.
+struct DrawSpeed {
+    int command;
+    int skipFrame;
+    int reload;
+};
+constexpr DrawSpeed kDrawSpeeds[] = {
+    {40004, 1, 0}, {40005, 2, 1}, {40006, 4, 3}, {40007, 8, 7}, {40008, 16, 15}, {40009, 0, 0},
+};
+
+// Text speed items 40017..40020 give index 3..0; auto speed items 40021..40025 give
+// index 0, 4, 3, 2, 1.
+int TextSpeedIndex(int command) { return kCmdTextFastest - command; }
+int AutoSpeedIndex(int command) { return command == kCmdAutoOff ? 0 : kCmdAutoFastest - command + 1; }
+
+bool KeyWentDown(const port::RawInput& raw, const uint8_t* before, int key) {
+    return (raw.keys[key] & 0x80) != 0 && (before[key] & 0x80) == 0;
+}
+
+bool KeyHeld(const port::RawInput& raw, int key) { return (raw.keys[key] & 0x80) != 0; }
+
+}  // namespace
+
+GameFrame& Frame() { return g_frame; }
+
+void GameFrame::Attach(DxDraw::DxDisplay* display, DxDraw::DxScreenSurface32* screen,
+                       DxDraw::DxDrawGroup* root) {
+    m_pDisplay = display;
+    m_pScreen = screen;
+    m_pRoot = root;
+    if (m_pDisplay != nullptr) m_bMenuBarShown = m_pDisplay->IsWindowed();
+    if (m_pScreen != nullptr) SetSkipFrame(m_nSkipFrame);
+}
+
+[[noreturn]] void ThrowQuit(int line) {
+    lib::TraceEvent("quit");
+    throw ExceptionHandleT{kExceptionOrderlyEnd, "main", line, nullptr, u"Quit"};
+}
+
+// The accelerator keys are read with the frame's input; their commands run at the next
+// pump, one frame later (the window messages of a key and its command never had to be
+// seen in the same frame).
+void GameFrame::PollAccelerators(const port::RawInput& raw) {
+    AcceleratorKeys keys{};
+    keys.f10 = KeyWentDown(raw, m_acceleratorKeys, dik::kF10);
+    keys.enter = KeyWentDown(raw, m_acceleratorKeys, dik::kReturn) ||
+                 KeyWentDown(raw, m_acceleratorKeys, dik::kNumpadEnter);
+    keys.z = KeyWentDown(raw, m_acceleratorKeys, dik::kZ);
+    keys.alt = KeyHeld(raw, dik::kLMenu) || KeyHeld(raw, dik::kRMenu);
+    keys.ctrl = KeyHeld(raw, dik::kLControl) || KeyHeld(raw, dik::kRControl);
+    std::copy(std::begin(raw.keys), std::end(raw.keys), m_acceleratorKeys);
+    if (int command = TranslateAccelerator(keys)) PostCommand(command);
+}
+
+void GameFrame::PostCommand(int id) { m_commands.push_back(id); }
+
+// A command whose item is greyed is not carried out, as a greyed item or its accelerator
+// sends nothing.
+void GameFrame::OnCommand(int id) {
+    if (Menu().IsGrayed(id)) {
+        lib::DebugPrintf("menu command %d ignored: its item is greyed\n", id);
+        return;
+    }
+    lib::TraceEvent("menu").Int("id", id);
+    if (m_pObserver != nullptr) m_pObserver->OnCommand(id);
+    Commands().Execute(id);
+}
+
+void GameFrame::ConfirmClose() {
+    port::MsgAnswer answer = lib::ShowMessageBox(u"終了", u"終了してもよろしいですか？",
+                                                 port::MsgButtons::YesNo,
+                                                 port::MsgIcon::Question, 1);
+    if (answer == port::MsgAnswer::Yes) QuitRequested = true;
+}
+
+void GameFrame::OnActivation(bool active) {
+    if (active) {
+        m_bActive = true;
+        if (m_pDisplay != nullptr) m_pDisplay->SetInactive(false);
+        // The port keeps the picture of the window; a lost picture is repainted whole.
+        if (m_bSurfaceLost && m_pScreen != nullptr) m_pScreen->InvalidateAll();
+        m_bSurfaceLost = false;
+    } else {
+        if (m_pDisplay != nullptr) {
+            m_pDisplay->SetInactive(true);
+            m_bSurfaceLost = !m_pDisplay->IsWindowed();
+        }
+        m_bActive = false;
+    }
+    AppActive = active;
+}
+
+void GameFrame::OnEvent(const port::Event& event) {
+    if (m_pObserver != nullptr) m_pObserver->OnEvent(event);
+    switch (event.type) {
+        case port::EventType::CloseRequest: ConfirmClose(); break;
+        case port::EventType::Activate: OnActivation(true); break;
+        case port::EventType::Deactivate: OnActivation(false); break;
+        case port::EventType::Expose:
+            if (m_pDisplay != nullptr && m_pScreen != nullptr) m_pScreen->PaintNow(event.rect);
+            break;
+        case port::EventType::Char:
+            // Key data of a single press of the key: repeat count 1.
+            Reader().OnChar(event.ch, 1, lib::Input());
+            break;
+    }
+}
+
+// Events and commands are handled one at a time, and the quit request ends the game
+// right after the event that made it.  While the application is inactive the loop
+// blocks in the port's event wait (the headless wait never blocks).
+void GameFrame::PumpMessages() {
+    for (;;) {
+        port::Event event;
+        bool handled = false;
+        if (!m_commands.empty()) {
+            int id = m_commands.front();
+            m_commands.pop_front();
+            OnCommand(id);
+            handled = true;
+        } else if (AppActive ? port::PollEvent(event) : port::WaitEvent(event)) {
+            OnEvent(event);
+            handled = true;
+        }
+        if (QuitRequested) ThrowQuit(kQuitLinePump);
+        if (handled) continue;
+        if (AppActive) return;
+        // The headless wait never blocks: with the application inactive and no event
+        // queued, nothing could ever wake the game.
+        if (port::Backend() == port::BackendKind::Headless) {
+            throw HarnessExit{4, "the game is inactive and no event is queued to wake it"};
+        }
+    }
+}
+
+void GameFrame::ThrowPendingRequest() {
+    int request = PendingRequest;
+    if (request < kRequestBackToTitle || request > kRequestStepBack) return;
+    PendingRequest = kRequestNone;
+    throw ScriptException{request - 1};
+}
+
+// Draws the tree; in the automatic setting a frame that was really drawn sets the skip
+// count to the time it took, in 16 ms steps.
+void GameFrame::DrawTree() {
+    if (m_pScreen == nullptr || m_pRoot == nullptr) return;
+    lib::MillisecondTimer timer;
+    timer.Start();
+    DxDraw::PaintContext context = m_pScreen->MakePaintContext(m_pDisplay);
+    m_pRoot->Draw(context);
+    if (m_nSkipFrame == 0 && m_pScreen->FrameSkipCounter() == m_pScreen->FrameSkipReload()) {
+        int skip = static_cast<int>(timer.ElapsedMs() / 16);
+        m_pScreen->SetFrameSkip(skip, skip);
+    }
+}
+
+void GameFrame::Step() {
+    // The mark of a frame that waits for the player ends with the frame, also when the
+    // frame ends by a control code or the quit request.
+    struct WaitMarkEnd {
+        ~WaitMarkEnd() { lib::ClearWaitingForPlayer(); }
+    };
+    if (m_pObserver != nullptr) m_pObserver->BeforeFrame();
+    WaitMarkEnd waitMarkEnd;
+    PumpMessages();
+    ThrowPendingRequest();
+    port::RawInput raw{};
+    port::ReadRawInput(raw);
+    PollAccelerators(raw);
+    Reader().Read(raw, port::HighResCounter(), lib::Input());
+    if (m_pObserver != nullptr) m_pObserver->OnRawInput(raw);
+    if ((lib::Input().Held & lib::kInputQuit) != 0) ThrowQuit(kQuitLineF12);
+    if (m_pDisplay != nullptr && !m_pDisplay->IsWindowed()) {
+        TrackMenuOverlay(raw.cursorY, MenuBarPopupOpen());
+    }
+    RunACTs(0, 0);
+    RunACTs(1, 1);
+    if (m_pRoot != nullptr) m_pRoot->Update();
+    RunACTs(2, 2);
+    uint64_t presentedBefore = m_pScreen != nullptr ? m_pScreen->PresentedRects() : 0;
+    DrawTree();
+    // A frame that repainted nothing presents nothing, unless the menu bar must be drawn.
+    if (m_pScreen != nullptr && m_pScreen->PresentedRects() == presentedBefore && MenuBarNeedsFrame(raw)) {
+        m_pScreen->PresentUnchanged();
+    }
+    RunACTs(3, 3);
+    RunACTs(4, 4);
+    RunACTs(5, 14);
+    RunACTs(15, 15);
+    port::WaitNextFrame();
+    if (m_pObserver != nullptr) m_pObserver->AfterFrame();
+}
+
+void GameFrame::SwitchFullScreen() {
+    if (m_pDisplay == nullptr) return;
+    if (m_pDisplay->IsWindowed()) {
+        m_bMenuBarShown = false;
+        m_pDisplay->SwitchMode(true);
+        if (m_pDisplay->IsWindowed()) m_bMenuBarShown = true;
+    } else {
+        m_bMenuBarShown = true;
+        m_pDisplay->SwitchMode(false);
+    }
+    Menu().Touch();
+}
+
+void GameFrame::TrackMenuOverlay(int cursorY, bool popupOpen) {
+    bool show = cursorY < 2 || (m_bMenuBarShown && popupOpen);
+    if (show == m_bMenuBarShown) return;
+    m_bMenuBarShown = show;
+    Menu().Touch();
+}
+
+void GameFrame::SetSkipFrame(int skipFrame) {
+    m_nSkipFrame = skipFrame;
+    if (m_pScreen == nullptr) return;
+    for (const DrawSpeed& speed : kDrawSpeeds) {
+        if (speed.skipFrame == skipFrame) {
+            m_pScreen->SetFrameSkip(speed.reload, speed.reload);
+            return;
+        }
+    }
+}
+
+void GameFrame::StartSkipFrame(int skipFrame) {
+    m_nSkipFrame = skipFrame;
+    int count = skipFrame == 0 ? 1 : skipFrame - 1;
+    if (m_pScreen != nullptr) m_pScreen->SetFrameSkip(count, count);
+}
+
+void FrameStep() { g_frame.Step(); }
+void PumpMessages() { g_frame.PumpMessages(); }
+
+void RegisterFrameCommands() {
+    CommandRegistry& commands = Commands();
+    commands.Register(kCmdQuit, [](int) { Frame().ConfirmClose(); });
+    commands.Register(kCmdToggleFullScreen, [](int) { Frame().SwitchFullScreen(); });
+    commands.Register(kCmdBackToTitle, [](int) { Frame().PendingRequest = kRequestBackToTitle; });
+    commands.RegisterRange(kCmdDrawNormal, kCmdDrawAuto, [](int id) {
+        Menu().CheckRadio(kCmdDrawNormal, kCmdDrawAuto, id);
+        Frame().SetSkipFrame(kDrawSpeeds[id - kCmdDrawNormal].skipFrame);
+    });
+    commands.Register(kCmdStepBack, [](int) {
+        port::MsgAnswer answer = lib::ShowMessageBox(
+            u"確認", u"シナリオを少し戻ります。よろしいですか？", port::MsgButtons::YesNo,
+            port::MsgIcon::Question);
+        if (answer == port::MsgAnswer::Yes) Frame().PendingRequest = kRequestStepBack;
+    });
+    commands.RegisterRange(kCmdTextSlow, kCmdTextFastest, [](int id) {
+        Menu().CheckRadio(kCmdTextSlow, kCmdTextFastest, id);
+        lib::MessageSpeedPercent = lib::kMessageSpeedPercents[TextSpeedIndex(id)];
+    });
+    commands.RegisterRange(kCmdAutoOff, kCmdAutoFastest, [](int id) {
+        Menu().CheckRadio(kCmdAutoOff, kCmdAutoFastest, id);
+        lib::AutoWaitMs = lib::kAutoWaitsMs[AutoSpeedIndex(id)];
+    });
+}
+
+}  // namespace app

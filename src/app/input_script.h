@@ -1,0 +1,57 @@
+// app/input_script.h — the input script (`--input FILE`): one command per line, UTF-8,
+// '#' starts a comment line.  Parsing checks every line before the game starts, so a
+// malformed script never runs half-way; the error names the file and the line.
+//
+// Commands: sync [N] · wait MS · frames N · move X Y · click [X Y] · rclick [X Y] ·
+// press KEY · release KEY · tap KEY · wheel N · type TEXT · menu ID · answer ANSWER ·
+// shot PATH · close.
+// KEY: Enter Esc Up Down Left Right LCtrl RCtrl F12 KP0-KP9 KPEnter, and for press and
+// release also the mouse buttons LButton RButton MButton (case does not matter).
+// ANSWER: yes no ok cancel abort retry ignore.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "port/port.h"
+
+namespace app {
+
+enum class InputCommandKind {
+    Sync, Wait, Frames, Move, Click, RClick, Press, Release, Tap, Wheel, Type, Menu, Answer,
+    Shot, Close,
+};
+
+// Raw key numbers beyond the scan codes name the mouse buttons (app/input.h).
+struct InputCommand {
+    InputCommandKind kind = InputCommandKind::Close;
+    int line = 0;               // line in the script file, from 1
+    int a = 0, b = 0;           // N / MS / X,Y / raw key / wheel / menu ID
+    bool hasPosition = false;   // click and rclick with X Y
+    port::MsgAnswer answer = port::MsgAnswer::Ok;
+    std::string text;           // type TEXT, shot PATH
+};
+
+struct InputScriptError {
+    int line;
+    std::string message;
+};
+
+inline constexpr int kDefaultSyncFrames = 36000;
+
+// Parses the whole text; the first error stops the parse.
+std::vector<InputCommand> ParseInputScript(std::string_view text,
+                                           std::optional<InputScriptError>& error);
+
+// The raw key number of a KEY name (scan code, or 256+ for LButton RButton MButton), or
+// -1.  The name of a raw key for the recorder, or nullptr when the script has none.
+int InputKeyByName(std::string_view name);
+const char* InputKeyName(int rawKey);
+
+// The answer of an ANSWER word; false when it is none.
+bool InputAnswerByName(std::string_view name, port::MsgAnswer& answer);
+
+}  // namespace app

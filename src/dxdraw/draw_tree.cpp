@@ -1,0 +1,599 @@
+// The draw tree: ssView, ssGroup, DrawView, DrawGroup, DxDrawView, DxDrawGroup, DxSprite
+// and DxSurfaceSprite32, and DirtyRectList.
+#include <cmath>
+
+#include "dxdraw/view.h"
+
+namespace DxDraw {
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] DirtyRectList
+
+void DirtyRectList::Reset(int mode) {
+    m_nMode = mode;
+    m_nCount = 0;
+    m_rects[0] = RECT{0, 0, 0, 0};
+}
+
+void DirtyRectList::Add(const RECT& rect) {
+    if (IsRectEmpty(rect) || m_nCount >= m_nCapacity) return;
+    if (m_nMode == 0) {
+        m_rects[0] = UnionRects(m_nCount == 0 ? RECT{0, 0, 0, 0} : m_rects[0], rect);
+        m_nCount = 1;
+        return;
+    }
+    for (int i = 0; i < m_nCount; ++i) {
+        if (!IsRectEmpty(m_rects[i]) && RectContains(m_rects[i], rect)) return;
+    }
+    for (int i = 0; i < m_nCount; ++i) {
+        if (RectContains(rect, m_rects[i])) m_rects[i] = RECT{0, 0, 0, 0};
+    }
+    m_rects[m_nCount++] = rect;
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] ssView
+
+ssView::~ssView() {
+    if (m_pParent != nullptr) DetachQuiet();
+}
+
+void ssView::Detach() {
+    OnMessage(VM_DETACHING, 0, 0);
+    Hide();
+    DetachQuiet();
+}
+
+void ssView::Destroy() {
+    Detach();
+    delete this;
+}
+
+int ssView::OnMessage(int code, intptr_t arg1, intptr_t) {
+    if (code == 0 && arg1 != 0) ++*reinterpret_cast<int*>(arg1);
+    return 1;
+}
+
+// Kinds 0-3 ask the view; kind 4 answers the view itself unless it handled the message.
+intptr_t ssView::Dispatch(int kind, int code, intptr_t arg1, intptr_t arg2) {
+    if (kind >= 0 && kind <= 3) return OnMessage(code, arg1, arg2);
+    if (kind == 4) return OnMessage(code, arg1, arg2) != 0 ? 0 : reinterpret_cast<intptr_t>(this);
+    return 1;
+}
+
+void ssView::Update() {}
+void ssView::Draw(PaintContext&) {}
+
+void ssView::SetFlags(uint16_t bits, bool on) {
+    m_wFlags = on ? static_cast<uint16_t>(m_wFlags | bits) : static_cast<uint16_t>(m_wFlags & ~bits);
+}
+
+void ssView::Show() {
+    if (!IsVisible()) SetFlags(kViewVisible, true);
+}
+
+void ssView::Hide() {
+    if (IsVisible()) SetFlags(kViewVisible, false);
+}
+
+void ssView::DetachQuiet() {
+    if (m_pParent != nullptr) m_pParent->Unlink(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] ssGroup
+
+ssGroup::~ssGroup() { DestroyChildren(); }
+
+void ssGroup::DestroyChildren() {
+    for (ssView* child = FirstChild(); child != nullptr;) {
+        ssView* next = child == m_pLast ? nullptr : child->m_pNext;
+        child->Hide();
+        child = next;
+    }
+    while (m_pLast != nullptr) m_pLast->Destroy();
+}
+
+void ssGroup::AddChild(ssView* view) {
+    if (view->m_pParent != nullptr) view->DetachQuiet();
+    view->m_pParent = this;
+    if (m_pLast == nullptr) {
+        view->m_pNext = view;
+    } else {
+        view->m_pNext = m_pLast->m_pNext;
+        m_pLast->m_pNext = view;
+    }
+    m_pLast = view;
+    view->OnMessage(VM_ATTACHED, 0, 0);
+}
+
+void ssGroup::SetActiveChild(ssView* view) {
+    if (m_pActive != nullptr) m_pActive->m_wFlags &= static_cast<uint16_t>(~kViewActiveChild);
+    m_pActive = view;
+    if (view != nullptr) view->m_wFlags |= kViewActiveChild;
+}
+
+int ssGroup::ChildCount() const {
+    int count = 0;
+    for (ssView* child = FirstChild(); child != nullptr; child = child == m_pLast ? nullptr : child->m_pNext) {
+        ++count;
+    }
+    return count;
+}
+
+// An active child that leaves hands the activity to its next sibling, unless it was the
+// topmost child; then the group has no active child.
+void ssGroup::Unlink(ssView* view) {
+    ssView* previous = m_pLast;
+    while (previous->m_pNext != view) previous = previous->m_pNext;
+    bool wasLast = view == m_pLast;
+    ssView* next = view->m_pNext;
+    if (next == view) {
+        m_pLast = nullptr;
+    } else {
+        previous->m_pNext = next;
+        if (wasLast) m_pLast = previous;
+    }
+    if (m_pActive == view) SetActiveChild(wasLast || next == view ? nullptr : next);
+    view->m_pParent = nullptr;
+    view->m_pNext = nullptr;
+}
+
+void ssGroup::SendToChildren(int code, intptr_t arg1, intptr_t arg2) {
+    for (ssView* child = FirstChild(); child != nullptr;) {
+        ssView* next = child == m_pLast ? nullptr : child->m_pNext;
+        child->OnMessage(code, arg1, arg2);
+        child = next;
+    }
+}
+
+intptr_t ssGroup::Dispatch(int kind, int code, intptr_t arg1, intptr_t arg2) {
+    switch (kind) {
+        case 0: return OnMessage(code, arg1, arg2);
+        case 1: return m_pActive == nullptr ? 1 : m_pActive->Dispatch(1, code, arg1, arg2);
+        case 2: return FirstChild() == nullptr ? 1 : FirstChild()->Dispatch(2, code, arg1, arg2);
+        case 3: {
+            int result = OnMessage(code, arg1, arg2);
+            for (ssView* child = FirstChild(); child != nullptr;) {
+                ssView* next = child == m_pLast ? nullptr : child->m_pNext;
+                child->Dispatch(3, code, arg1, arg2);
+                child = next;
+            }
+            return result;
+        }
+        case 4: {
+            if (OnMessage(code, arg1, arg2) == 0) return reinterpret_cast<intptr_t>(static_cast<ssView*>(this));
+            for (ssView* child = FirstChild(); child != nullptr;) {
+                ssView* next = child == m_pLast ? nullptr : child->m_pNext;
+                if (intptr_t result = child->Dispatch(4, code, arg1, arg2)) return result;
+                child = next;
+            }
+            return 0;
+        }
+        default: return 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] DrawView
+
+namespace {
+
+WORLDRECORD ResetWorld() {
+    return WORLDRECORD{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}};
+}
+
+}  // namespace
+
+DrawView::DrawView(int tag) : m_nTag(tag), m_world(ResetWorld()) {}
+
+void DrawView::SetPosition(const POINT& point) { SetPosition(point.x, point.y); }
+void DrawView::SetPosition(int x, int y) { SetPosition(static_cast<float>(x), static_cast<float>(y)); }
+void DrawView::SetPosition(float x, float y) { StorePosition(x, y); }
+
+void DrawView::StorePosition(float x, float y) {
+    m_position[0] = x;
+    m_position[1] = y;
+}
+
+void DrawView::SetPivot(float x, float y, float z) {
+    m_pivot[0] = x;
+    m_pivot[1] = y;
+    m_pivot[2] = z;
+}
+
+void DrawView::SetScale(float x, float y, float z) {
+    m_scale[0] = x;
+    m_scale[1] = y;
+    m_scale[2] = z;
+}
+
+void DrawView::SetRotation(int32_t a, int32_t b, int32_t c) {
+    m_rotation[0] = a;
+    m_rotation[1] = b;
+    m_rotation[2] = c;
+}
+
+void DrawView::SetPreRotation(int32_t a, int32_t b, int32_t c) {
+    m_preRotation[0] = a;
+    m_preRotation[1] = b;
+    m_preRotation[2] = c;
+}
+
+void DrawView::GetBounds(RECT*) {}
+
+void DrawView::ResetWorldFromParent() {
+    m_world = ResetWorld();
+    if (Parent() != nullptr) Parent()->OnMessage(VM_GETWORLD, reinterpret_cast<intptr_t>(this), 0);
+}
+
+void DrawView::ScreenOrigin(int& x, int& y) {
+    MatrixStack& stack = ViewMatrices();
+    stack.Push();
+    stack.Top() = IdentityMatrix();
+    if (Parent() != nullptr) Parent()->OnMessage(VM_BUILDMATRIX, 0, 0);
+    MapPoint(stack.Top(), m_position[0], m_position[1], m_position[2], x, y);
+    stack.Pop();
+}
+
+void DrawView::GetScreenOrigin(POINT* points, int count) {
+    int x, y;
+    ScreenOrigin(x, y);
+    for (int i = 0; i < count; ++i) {
+        points[i].x += x;
+        points[i].y += y;
+    }
+}
+
+void DrawView::LocalToScreen(RECT* rect) {
+    int x, y;
+    ScreenOrigin(x, y);
+    *rect = OffsetRect(*rect, x, y);
+}
+
+void DrawView::ScreenToLocal(POINT* points, int count) {
+    int x, y;
+    ScreenOrigin(x, y);
+    for (int i = 0; i < count; ++i) {
+        points[i].x -= x;
+        points[i].y -= y;
+    }
+}
+
+void DrawView::ScreenToLocal(RECT* rect) {
+    int x, y;
+    ScreenOrigin(x, y);
+    *rect = OffsetRect(*rect, -x, -y);
+}
+
+// Each step goes in front of the matrix: the pivot acts first on a point, then the
+// scale, the rotation, the position and the pre-rotation.
+void DrawView::ApplyTransform(Matrix4& matrix) {
+    if (m_nTransformFlags & kTransformPreRotate) {
+        matrix = MultiplyMatrix(RotationMatrix(m_preRotation[0], m_preRotation[1], m_preRotation[2]), matrix);
+    }
+    matrix = MultiplyMatrix(TranslationMatrix(m_position[0], m_position[1], m_position[2]), matrix);
+    if (m_nTransformFlags & kTransformRotate) {
+        matrix = MultiplyMatrix(RotationMatrix(m_rotation[0], m_rotation[1], m_rotation[2]), matrix);
+    }
+    if (m_nTransformFlags & kTransformScale) {
+        matrix = MultiplyMatrix(ScaleMatrix(m_scale[0], m_scale[1], m_scale[2]), matrix);
+    }
+    if (m_nTransformFlags & kTransformPivot) {
+        matrix = MultiplyMatrix(TranslationMatrix(-m_pivot[0], -m_pivot[1], -m_pivot[2]), matrix);
+    }
+}
+
+void DrawView::AccumulateWorld(WORLDRECORD& world) {
+    for (int i = 0; i < 3; ++i) {
+        world.position[i] += m_position[i];
+        world.pivot[i] += m_pivot[i];
+        world.scale[i] *= m_scale[i];
+        world.rotation[i] += m_rotation[i];
+        world.preRotation[i] += m_preRotation[i];
+    }
+}
+
+void DrawView::Update() {
+    if (m_pfnUpdate != nullptr) m_pfnUpdate(this);
+}
+
+int DrawView::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
+    if (code == VM_UPDATE) {
+        if (m_pfnUpdate != nullptr) m_pfnUpdate(this);
+        return 1;
+    }
+    return ssView::OnMessage(code, arg1, arg2);
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] DrawGroup
+
+void DrawGroup::SetSize(int width, int height) {
+    m_wWidth = static_cast<uint16_t>(width);
+    m_wHeight = static_cast<uint16_t>(height);
+}
+
+void DrawGroup::GetBounds(RECT* bounds) {
+    int x, y;
+    ScreenOrigin(x, y);
+    ResetWorldFromParent();
+    AccumulateWorld(m_world);
+    *bounds = RECT{x, y, x + static_cast<int>(m_wWidth * m_world.scale[0]),
+                   y + static_cast<int>(m_wHeight * m_world.scale[1])};
+}
+
+int DrawGroup::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
+    switch (code) {
+        case VM_GETWORLD: {
+            auto* child = reinterpret_cast<DrawView*>(arg1);
+            child->m_world = m_world;
+            child->m_pMatrix = m_pMatrix;
+            return 1;
+        }
+        case VM_BUILDMATRIX:
+            if (Parent() != nullptr) Parent()->OnMessage(VM_BUILDMATRIX, 0, 0);
+            ResetWorldFromParent();
+            AccumulateWorld(m_world);
+            ApplyTransform(ViewMatrices().Top());
+            m_pMatrix = &ViewMatrices().Top();
+            return 1;
+        default: return DrawView::OnMessage(code, arg1, arg2);
+    }
+}
+
+void DrawGroup::Update() {
+    DrawView::Update();
+    for (ssView* child = FirstChild(); child != nullptr;) {
+        ssView* next = child == LastChild() ? nullptr : child->NextSibling();
+        child->Update();
+        child = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] DxDrawView
+
+void DxDrawView::SetPosition(float x, float y) {
+    StorePosition(x, y);
+    Invalidate(kDirtyMoved);
+}
+
+void DxDrawView::SetFlags(uint16_t bits, bool on) {
+    bool visibilityChanges = bits == kViewVisible && IsVisible() != on;
+    DrawView::SetFlags(bits, on);
+    if (visibilityChanges) Invalidate(kDirtyShown);
+}
+
+void DxDrawView::GetPositionBounds(RECT* bounds) {
+    int x = static_cast<int>(std::lround(m_position[0]));
+    int y = static_cast<int>(std::lround(m_position[1]));
+    *bounds = RECT{x, y, x, y};
+}
+
+void DxDrawView::GetScreenRect(const Matrix4&, RECT* rect) { *rect = RECT{0, 0, 0, 0}; }
+
+void DxDrawView::CollectDirty(DirtyRectList& list) {
+    if (!IsRectEmpty(m_rcPrevious) && m_nDirty != 0) list.Add(m_rcPrevious);
+    GetScreenRect(ViewMatrices().Top(), &m_rcCurrent);
+    if (!IsRectEmpty(m_rcCurrent) && m_nDirty != 0) list.Add(m_rcCurrent);
+}
+
+void DxDrawView::Commit() {
+    m_rcPrevious = m_rcCurrent;
+    m_nDirty = 0;
+}
+
+int DxDrawView::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
+    switch (code) {
+        case VM_ATTACHED: Invalidate(kDirtyShown); return 1;
+        case VM_DETACHING:
+            if (!IsRectEmpty(m_rcPrevious) && Parent() != nullptr) {
+                Parent()->OnMessage(VM_DIRTYRECT, reinterpret_cast<intptr_t>(&m_rcPrevious), 0);
+            }
+            return 1;
+        case VM_COLLECTDIRTY: CollectDirty(*reinterpret_cast<DirtyRectList*>(arg2)); return 1;
+        case VM_COMMIT: Commit(); return 1;
+        case VM_INVALIDATE: Invalidate(static_cast<int>(arg1)); return 1;
+        default: return DrawView::OnMessage(code, arg1, arg2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] DxDrawGroup
+
+// The children go while the group is still a DxDrawGroup, so the rectangles they leave
+// reach the screen.
+DxDrawGroup::~DxDrawGroup() { DestroyChildren(); }
+
+void DxDrawGroup::SetPosition(float x, float y) {
+    StorePosition(x, y);
+    OnMessage(VM_INVALIDATE, kDirtyMoved, 0);
+}
+
+void DxDrawGroup::SetFlags(uint16_t bits, bool on) {
+    bool visibilityChanges = bits == kViewVisible && IsVisible() != on;
+    DrawGroup::SetFlags(bits, on);
+    if (visibilityChanges) OnMessage(VM_INVALIDATE, kDirtyShown, 0);
+}
+
+void DxDrawGroup::CollectDirty(DirtyRectList& list) {
+    MatrixStack& stack = ViewMatrices();
+    ResetWorldFromParent();
+    AccumulateWorld(m_world);
+    stack.Push();
+    ApplyTransform(stack.Top());
+    m_pMatrix = &stack.Top();
+    SendToChildren(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&list));
+    stack.Pop();
+}
+
+void DxDrawGroup::Draw(PaintContext& context) {
+    if (!IsVisible()) return;
+    MatrixStack& stack = ViewMatrices();
+    ResetWorldFromParent();
+    AccumulateWorld(m_world);
+    stack.Push();
+    ApplyTransform(stack.Top());
+    m_pMatrix = &stack.Top();
+    for (ssView* child = FirstChild(); child != nullptr;) {
+        ssView* next = child == LastChild() ? nullptr : child->NextSibling();
+        child->Draw(context);
+        child = next;
+    }
+    stack.Pop();
+}
+
+// Children are asked from the topmost down; the first to answer wins.
+bool DxDrawGroup::HitTest(POINT& point, ssView** result) {
+    if (!IsVisible()) return false;
+    POINT saved = point;
+    point.x -= static_cast<int>(m_position[0]);
+    point.y -= static_cast<int>(m_position[1]);
+    for (ssView* child = LastChild(); child != nullptr;) {
+        child->OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&point), reinterpret_cast<intptr_t>(result));
+        if (*result != nullptr) return true;
+        if (child == FirstChild()) break;
+        ssView* previous = child;
+        while (previous->NextSibling() != child) previous = previous->NextSibling();
+        child = previous;
+    }
+    point = saved;
+    return false;
+}
+
+int DxDrawGroup::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
+    switch (code) {
+        case VM_COLLECTDIRTY: CollectDirty(*reinterpret_cast<DirtyRectList*>(arg2)); return 1;
+        case VM_COMMIT:
+        case VM_INVALIDATE: SendToChildren(code, arg1, arg2); return 1;
+        case VM_DIRTYRECT:
+            if (Parent() != nullptr) Parent()->OnMessage(VM_DIRTYRECT, arg1, arg2);
+            return 1;
+        case VM_HITTEST:
+            HitTest(*reinterpret_cast<POINT*>(arg1), reinterpret_cast<ssView**>(arg2));
+            return 1;
+        case VM_DETACHING:
+            // A group that leaves takes its children's painted rectangles with it: they
+            // are reported now, while the group is still attached, so they get repainted.
+            SendToChildren(VM_DETACHING, arg1, arg2);
+            return 1;
+        default: return DrawGroup::OnMessage(code, arg1, arg2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] DxSprite
+
+SPRITECELL DxSprite::WholeCell(const DxSurface32* surface) {
+    int width = surface == nullptr ? 0 : surface->Width();
+    int height = surface == nullptr ? 0 : surface->Height();
+    return SPRITECELL{static_cast<int16_t>(width), static_cast<int16_t>(height), 0, 0, 0, 0, width, height, 0};
+}
+
+DxSprite::DxSprite(DxSurface32* surface, const SPRITECELL* cell, uint32_t mode, int tag)
+    : DxDrawView(tag), m_pSurface(surface), m_cell(cell != nullptr ? *cell : WholeCell(surface)),
+      m_params{} {
+    m_params.flags = mode;
+    m_params.level = 32;
+}
+
+DxSprite::~DxSprite() {
+    if (m_bOwnsSurface && m_pSurface != nullptr) m_pSurface->Release();
+}
+
+void DxSprite::SetSurface(DxSurface32* surface) {
+    if (m_bOwnsSurface && m_pSurface != nullptr) m_pSurface->Release();
+    m_pSurface = surface;
+    m_bOwnsSurface = false;
+    Invalidate(kDirtyShown);
+}
+
+void DxSprite::SetCell(const SPRITECELL* cell) {
+    m_cell = cell != nullptr ? *cell : WholeCell(m_pSurface);
+    OnMessage(VM_INVALIDATE, kDirtyShown, 0);
+}
+
+// Scale and rotation move the position only; the pixels are drawn unscaled.
+void DxSprite::GetScreenRect(const Matrix4& transform, RECT* rect) {
+    if (!IsVisible()) {
+        *rect = RECT{0, 0, 0, 0};
+        return;
+    }
+    int sx, sy;
+    MapPoint(transform, m_position[0], m_position[1], m_position[2], sx, sy);
+    int left = sx - m_cell.hotX;
+    int top = sy - m_cell.hotY;
+    *rect = RECT{left, top, left + m_cell.width, top + m_cell.height};
+}
+
+void DxSprite::AddSpriteRect(DirtyRectList& list, const RECT& rect) {
+    if (IsRectEmpty(rect) || m_nDirty == 0) return;
+    if (m_nDirty != kDirtyContent) {
+        list.Add(rect);
+        return;
+    }
+    RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
+    RECT changed = IntersectRects(m_pSurface->ModifiedRect(), source);
+    if (!IsRectEmpty(changed)) list.Add(OffsetRect(changed, rect.left - source.left, rect.top - source.top));
+}
+
+void DxSprite::CollectDirty(DirtyRectList& list) {
+    if (m_pSurface != nullptr && !IsRectEmpty(m_pSurface->ModifiedRect())) m_nDirty |= kDirtyContent;
+    AddSpriteRect(list, m_rcPrevious);
+    GetScreenRect(ViewMatrices().Top(), &m_rcCurrent);
+    AddSpriteRect(list, m_rcCurrent);
+}
+
+void DxSprite::Commit() {
+    DxDrawView::Commit();
+    if (m_pSurface != nullptr) m_pSurface->ClearModifiedRect();
+}
+
+int DxSprite::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
+    if (code != VM_HITTEST) return DxDrawView::OnMessage(code, arg1, arg2);
+    if (!IsVisible() || m_pSurface == nullptr) return 1;
+    POINT& point = *reinterpret_cast<POINT*>(arg1);
+    POINT saved = point;
+    point.x -= static_cast<int>(m_position[0]);
+    point.y -= static_cast<int>(m_position[1]);
+    if (point.x >= 0 && point.x <= RectWidth(m_rcCurrent) - 1 && point.y >= 0 &&
+        point.y <= RectHeight(m_rcCurrent) - 1) {
+        *reinterpret_cast<ssView**>(arg2) = this;
+    } else {
+        point = saved;
+    }
+    return 1;
+}
+
+void DxSprite::Draw(PaintContext& context) {
+    if (!IsVisible() || m_pSurface == nullptr || context.target == nullptr) return;
+    RECT clip = IntersectRects(m_rcCurrent, context.clip);
+    if (IsRectEmpty(clip)) return;
+    RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
+    context.target->Blt(m_rcCurrent.left, m_rcCurrent.top, m_pSurface, &source, &clip, &m_params);
+}
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] DxSurfaceSprite32
+
+DxSurfaceSprite32::DxSurfaceSprite32(int width, int height, uint32_t mode, int tag)
+    : DxSprite(nullptr, nullptr, mode, tag) {
+    DxSurface32::Create(width, height);
+    Fill(nullptr, 0, 0);
+    m_pSurface = this;
+    m_cell = WholeCell(this);
+    AddDirtyRect(nullptr);
+}
+
+int DxSurfaceSprite32::Release() {
+    m_bOwnsSurface = false;
+    Detach();
+    if (RefCount() < 2) {
+        delete this;
+        return 0;
+    }
+    return DxSurface32::Release();
+}
+
+}  // namespace DxDraw

@@ -1,0 +1,141 @@
+#include "dxdraw/screen_surface.h"
+
+#include "dxdraw/screen_display.h"
+
+namespace DxDraw {
+namespace {
+
+// Mode word of the background sprite.
+constexpr uint32_t kBackgroundMode = 0x10000;
+
+}  // namespace
+
+DxScreenSurface32::DxScreenSurface32() = default;
+
+DxScreenSurface32::~DxScreenSurface32() {
+    DestroyChildren();
+    m_pBackground.reset();
+    if (m_pBackBuffer != nullptr) {
+        m_pBackBuffer->ReleaseDC();
+        m_pBackBuffer->Release();
+    }
+}
+
+bool DxScreenSurface32::CreateBackBuffer(int width, int height) {
+    auto* buffer = new DxSurface32();
+    if (!buffer->Create(width, height)) {
+        buffer->Release();
+        return false;
+    }
+    buffer->GetDC();
+    if (m_pBackBuffer != nullptr) {
+        m_pBackBuffer->ReleaseDC();
+        m_pBackBuffer->Release();
+    }
+    m_pBackBuffer = buffer;
+    m_rcScreen = RECT{0, 0, width, height};
+    SetSize(width, height);
+    return true;
+}
+
+DxSurface32* DxScreenSurface32::CaptureScreen() {
+    if (m_pBackBuffer == nullptr) return nullptr;
+    return static_cast<DxSurface32*>(m_pBackBuffer->Duplicate(2, nullptr));
+}
+
+void DxScreenSurface32::SetBackground(DxSurface32* surface) {
+    if (m_pBackground) {
+        RECT painted = m_pBackground->PreviousRect();
+        m_dirty.Add(painted);
+        m_pBackground.reset();
+    }
+    if (surface != nullptr) m_pBackground = std::make_unique<DxSprite>(surface, nullptr, kBackgroundMode);
+}
+
+PaintContext DxScreenSurface32::MakePaintContext(DxDisplay* display) {
+    PaintContext context;
+    context.display = display;
+    context.present = display == nullptr || display->PresentFlag();
+    context.target = m_pBackBuffer;
+    context.owner = this;
+    return context;
+}
+
+port::PixelView DxScreenSurface32::Picture() const {
+    return port::PixelView{m_pBackBuffer->Bits(), m_pBackBuffer->Width(), m_pBackBuffer->Height(),
+                           static_cast<ptrdiff_t>(m_pBackBuffer->Pitch())};
+}
+
+void DxScreenSurface32::PresentRects(int count) {
+    if (count == 0 || m_pBackBuffer == nullptr) return;
+    port::Present(Picture(), m_present, static_cast<size_t>(count));
+    m_nPresentedRects += static_cast<uint64_t>(count);
+}
+
+void DxScreenSurface32::PresentUnchanged() {
+    if (m_pBackBuffer != nullptr) port::Present(Picture(), nullptr, 0);
+}
+
+void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
+    if (m_pBackBuffer == nullptr) return;
+    if (full || m_bFullRedraw) {
+        m_dirty.Reset(m_dirty.Mode());
+        m_dirty.Add(m_rcScreen);
+        m_bFullRedraw = false;
+    }
+    if (m_pBackground) m_pBackground->OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&m_dirty));
+    OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&m_dirty));
+    int presented = 0;
+    for (int i = 0; i < m_dirty.Count(); ++i) {
+        RECT rect = IntersectRects(m_dirty[i], m_rcScreen);
+        if (IsRectEmpty(rect)) continue;
+        context.clip = rect;
+        context.target = m_pBackBuffer;
+        m_pBackBuffer->Fill(&rect, 0, 0);
+        if (m_pBackground) m_pBackground->Draw(context);
+        DxDrawGroup::Draw(context);
+        if (present) m_present[presented++] = port::Rect{rect.left, rect.top, rect.right, rect.bottom};
+    }
+    PresentRects(presented);
+}
+
+void DxScreenSurface32::Draw(PaintContext& context) {
+    if (m_nSkipCounter == 0) {
+        Redraw(false, context, context.present);
+        CommitFrame();
+        ++m_nDrawnFrames;
+    }
+    if (m_nSkipCounter != 0) {
+        --m_nSkipCounter;
+    } else {
+        m_nSkipCounter = m_nSkipReload;
+    }
+}
+
+void DxScreenSurface32::CommitFrame() {
+    if (m_pBackground) m_pBackground->OnMessage(VM_COMMIT, 0, 0);
+    OnMessage(VM_COMMIT, 0, 0);
+    m_dirty.Reset(m_dirty.Mode());
+}
+
+void DxScreenSurface32::PaintNow(const port::Rect& rect) {
+    RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    OnMessage(VM_PAINTNOW, reinterpret_cast<intptr_t>(&area), 0);
+}
+
+int DxScreenSurface32::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
+    switch (code) {
+        case VM_DIRTYRECT: m_dirty.Add(*reinterpret_cast<const RECT*>(arg1)); return 1;
+        case VM_PAINTNOW: {
+            m_dirty.Add(*reinterpret_cast<const RECT*>(arg1));
+            PaintContext context = MakePaintContext(nullptr);
+            Redraw(false, context, true);
+            // What was just painted need not be painted again by the next frame.
+            m_dirty.Reset(m_dirty.Mode());
+            return 1;
+        }
+        default: return DxScreenSurface::OnMessage(code, arg1, arg2);
+    }
+}
+
+}  // namespace DxDraw

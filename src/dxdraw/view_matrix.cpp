@@ -1,0 +1,117 @@
+#include "dxdraw/view_matrix.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "lib/assert.h"
+
+namespace DxDraw {
+namespace {
+
+float AngleRadians(int32_t angle) {
+    return static_cast<float>(static_cast<uint16_t>(angle)) * 2.0f * std::numbers::pi_v<float> / 65536.0f;
+}
+
+Matrix4 RotationX(float r) {
+    Matrix4 m = IdentityMatrix();
+    m.m[1][1] = std::cos(r);
+    m.m[1][2] = std::sin(r);
+    m.m[2][1] = -std::sin(r);
+    m.m[2][2] = std::cos(r);
+    return m;
+}
+
+Matrix4 RotationY(float r) {
+    Matrix4 m = IdentityMatrix();
+    m.m[0][0] = std::cos(r);
+    m.m[0][2] = -std::sin(r);
+    m.m[2][0] = std::sin(r);
+    m.m[2][2] = std::cos(r);
+    return m;
+}
+
+Matrix4 RotationZ(float r) {
+    Matrix4 m = IdentityMatrix();
+    m.m[0][0] = std::cos(r);
+    m.m[0][1] = std::sin(r);
+    m.m[1][0] = -std::sin(r);
+    m.m[1][1] = std::cos(r);
+    return m;
+}
+
+MatrixStack g_stack;
+
+}  // namespace
+
+Matrix4 IdentityMatrix() {
+    Matrix4 m{};
+    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    return m;
+}
+
+Matrix4 MultiplyMatrix(const Matrix4& a, const Matrix4& b) {
+    Matrix4 r{};
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = sum;
+        }
+    }
+    return r;
+}
+
+Matrix4 TranslationMatrix(float x, float y, float z) {
+    Matrix4 m = IdentityMatrix();
+    m.m[3][0] = x;
+    m.m[3][1] = y;
+    m.m[3][2] = z;
+    return m;
+}
+
+Matrix4 ScaleMatrix(float x, float y, float z) {
+    Matrix4 m = IdentityMatrix();
+    m.m[0][0] = x;
+    m.m[1][1] = y;
+    m.m[2][2] = z;
+    return m;
+}
+
+// Row vectors: the rotation applied to the point first stands first in the product.
+Matrix4 RotationMatrix(int32_t a, int32_t b, int32_t c) {
+    return MultiplyMatrix(MultiplyMatrix(RotationY(AngleRadians(b)), RotationX(AngleRadians(a))),
+                          RotationZ(AngleRadians(c)));
+}
+
+void MapPoint(const Matrix4& m, float x, float y, float z, int& outX, int& outY) {
+    float mx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
+    float my = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
+    outX = static_cast<int16_t>(static_cast<int32_t>(mx));
+    outY = static_cast<int16_t>(static_cast<int32_t>(my));
+}
+
+MatrixStack::MatrixStack() { Reset(); }
+
+bool MatrixStack::Push() {
+    TAMSEL_ASSERT(m_nTop + 1 < kMatrixStackDepth, "dxdraw/dxdraw", 0);
+    if (m_nTop + 1 >= kMatrixStackDepth) return false;
+    m_matrices[m_nTop + 1] = m_matrices[m_nTop];
+    ++m_nTop;
+    return true;
+}
+
+bool MatrixStack::Pop() {
+    TAMSEL_ASSERT(m_nTop > 0, "dxdraw/dxdraw", 0);
+    if (m_nTop == 0) return false;
+    --m_nTop;
+    return true;
+}
+
+void MatrixStack::Reset() {
+    m_nTop = 0;
+    m_matrices[0] = IdentityMatrix();
+}
+
+MatrixStack& ViewMatrices() { return g_stack; }
+
+}  // namespace DxDraw

@@ -1,0 +1,360 @@
+// The frame step on the headless backend: the close question, menu requests turned into
+// control codes, F12, activation, the speed and drawing-speed commands with frame
+// skipping, the full-screen switch, the waits in virtual time, and the trace events.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "dxdraw/screen_display.h"
+#include "dxdraw/screen_surface.h"
+#include "lib/errors.h"
+#include "lib/frame_input.h"
+#include "lib/message_speed.h"
+#include "lib/trace.h"
+#include "port/port.h"
+
+namespace app {
+namespace {
+
+// A view whose drawing takes `ms` of the (virtual) clock: the automatic frame skip.
+class SlowView : public DxDraw::DxDrawView {
+public:
+    explicit SlowView(uint32_t ms) : m_ms(ms) {}
+    void Draw(DxDraw::PaintContext&) override { port::Sleep(m_ms); }
+
+private:
+    uint32_t m_ms;
+};
+
+class FrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port::StartOptions options;
+        options.backend = port::BackendKind::Headless;
+        ASSERT_TRUE(port::Start(options));
+        ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+        Frame() = GameFrame();
+        Menu().Build(true);
+        RegisterFrameCommands();
+        lib::SetFrameStepFunction(&FrameStep);
+        InputStart(1.0 / 60);
+        tracePath = ::testing::TempDir() + "frame_trace_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+        ASSERT_TRUE(lib::OpenTrace(tracePath));
+    }
+    void TearDown() override {
+        Frame().Attach(nullptr, nullptr, nullptr);
+        delete root;
+        lib::CloseTrace();
+        while (port::headless::QueuedAnswers() > 0) {
+            port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
+            try { FrameStep(); } catch (...) {}
+        }
+        port::Stop();
+    }
+    void AttachScreen() {
+        ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
+        root = new DxDraw::DxDrawGroup();
+        screen = new DxDraw::DxScreenSurface32();
+        ASSERT_TRUE(screen->CreateBackBuffer(800, 600));
+        root->AddChild(screen);
+        Frame().Attach(&display, screen, root);
+    }
+    std::string Trace() {
+        std::ifstream in(tracePath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string tracePath;
+    DxDraw::DxDisplay display;
+    DxDraw::DxDrawGroup* root = nullptr;
+    DxDraw::DxScreenSurface32* screen = nullptr;
+};
+
+TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesQuitsWithoutReport) {
+    const std::string f0 = std::to_string(port::FrameCount());
+    const std::string f1 = std::to_string(port::FrameCount() + 1);
+    port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
+    port::headless::QueueAnswer(port::MsgAnswer::No);
+    FrameStep();
+    EXPECT_FALSE(Frame().QuitRequested);
+    port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
+    port::headless::QueueAnswer(port::MsgAnswer::Yes);
+    try {
+        FrameStep();
+        FAIL() << "a confirmed close must end the game";
+    } catch (const ExceptionHandleT& e) {
+        EXPECT_EQ(e.type, kExceptionOrderlyEnd);
+        EXPECT_EQ(e.message, u"Quit");
+        EXPECT_EQ(e.line, 295);
+    }
+    std::string trace = Trace();
+    EXPECT_NE(trace.find(R"({"ev":"msgbox","frame":)" + f0 + R"(,"title":"終了","text":"終了してもよろしいですか？","answer":"no"})"),
+              std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("answer":"yes"})"), std::string::npos);
+    EXPECT_NE(trace.find(R"({"ev":"quit","frame":)" + f1 + "}"), std::string::npos) << trace;
+}
+
+TEST_F(FrameTest, MenuRequestsBecomeControlCodesAtTheNextFrame) {
+    const std::string f0 = std::to_string(port::FrameCount());
+    struct Case {
+        int command;
+        std::optional<port::MsgAnswer> answer;
+        int code;   // -1: no exception
+    } cases[] = {
+        {kCmdBackToTitle, std::nullopt, kScriptBackToTitle},
+        {kCmdStepBack, port::MsgAnswer::Yes, kScriptStepBack},
+        {kCmdStepBack, port::MsgAnswer::No, -1},
+    };
+    for (const Case& c : cases) {
+        if (c.answer) port::headless::QueueAnswer(*c.answer);
+        Frame().PostCommand(c.command);
+        int thrown = -1;
+        try {
+            FrameStep();
+        } catch (const ScriptException& e) {
+            thrown = e.code;
+        }
+        EXPECT_EQ(thrown, c.code) << "command " << c.command;
+        EXPECT_NO_THROW(FrameStep()) << "the request must be consumed";
+    }
+    Frame().PendingRequest = kRequestLoad;
+    EXPECT_THROW(FrameStep(), ScriptException);
+    EXPECT_NE(Trace().find(R"({"ev":"menu","frame":)" + f0 + R"(,"id":40003})"), std::string::npos) << Trace();
+}
+
+TEST_F(FrameTest, GreyedItemsCommandsAreNotCarriedOut) {
+    Menu().Enable(kCmdBackToTitle, false);
+    Frame().PostCommand(kCmdBackToTitle);
+    EXPECT_NO_THROW(FrameStep());
+    EXPECT_EQ(Frame().PendingRequest, kRequestNone);
+}
+
+TEST_F(FrameTest, F12InAnyFrameQuits) {
+    FrameStep();
+    port::headless::SetKey(dik::kF12, true);
+    try {
+        FrameStep();
+        FAIL() << "F12 must end the game";
+    } catch (const ExceptionHandleT& e) {
+        EXPECT_EQ(e.type, kExceptionOrderlyEnd);
+        EXPECT_EQ(e.line, 329);
+    }
+    port::headless::SetKey(dik::kF12, false);
+}
+
+TEST_F(FrameTest, AcceleratorsPostTheirCommands) {
+    port::headless::SetKey(dik::kLControl, true);
+    port::headless::SetKey(dik::kZ, true);
+    port::headless::QueueAnswer(port::MsgAnswer::Yes);
+    EXPECT_NO_THROW(FrameStep()) << "the frame that reads the keys posts the command";
+    EXPECT_THROW(FrameStep(), ScriptException) << "Ctrl+Z asks to step back";
+    port::headless::SetKey(dik::kZ, false);
+    port::headless::SetKey(dik::kLControl, false);
+    EXPECT_EQ(port::headless::QueuedAnswers(), 0u);
+}
+
+TEST_F(FrameTest, InactiveApplicationHandlesEventsUntilActiveAgain) {
+    port::headless::PushEvent(port::Event{port::EventType::Deactivate});
+    port::Event ch{port::EventType::Char};
+    ch.ch = u'k';
+    port::headless::PushEvent(ch);
+    port::headless::PushEvent(port::Event{port::EventType::Activate});
+    uint64_t before = port::FrameCount();
+    FrameStep();
+    EXPECT_TRUE(Frame().AppActive);
+    EXPECT_EQ(port::FrameCount(), before + 1);
+    EXPECT_EQ(lib::Input().typedChar, u'k');
+    EXPECT_TRUE(lib::Input().Held & lib::kInputCharTyped);
+    port::headless::PushEvent(port::Event{port::EventType::Deactivate});
+    EXPECT_THROW(FrameStep(), HarnessExit) << "nothing can wake a headless game";
+}
+
+TEST_F(FrameTest, SpeedCommandsTickAndSetTheSpeeds) {
+    struct Case {
+        int command;
+        int percent, autoWait;
+    } cases[] = {
+        {40020, 0, -1}, {40019, 50, -1}, {40018, 200, -1}, {40017, 400, -1},
+        {40021, -1, 0}, {40025, -1, 1}, {40024, -1, 100}, {40023, -1, 600}, {40022, -1, 1000},
+    };
+    for (const Case& c : cases) {
+        Frame().PostCommand(c.command);
+        FrameStep();
+        if (c.percent >= 0) {
+            EXPECT_EQ(lib::MessageSpeedPercent, c.percent) << c.command;
+        }
+        if (c.autoWait >= 0) {
+            EXPECT_EQ(lib::AutoWaitMs, c.autoWait) << c.command;
+        }
+        if (c.command != kCmdAutoOff) {
+            EXPECT_TRUE(Menu().IsChecked(c.command)) << c.command;
+        }
+    }
+}
+
+TEST_F(FrameTest, DrawingSpeedSetsTheSkipCountAndSkippedChangesAreDrawnLater) {
+    AttachScreen();
+    Frame().PostCommand(40008);
+    FrameStep();
+    EXPECT_EQ(Frame().SkipFrame(), 16);
+    EXPECT_EQ(screen->FrameSkipReload(), 15);
+    EXPECT_TRUE(Menu().IsChecked(40008));
+
+    Frame().PostCommand(40006);   // ４倍速: one frame in four
+    FrameStep();
+    screen->SetFrameSkip(0, 3);
+    uint64_t drawn = screen->DrawnFrames();
+    auto* sprite = new DxDraw::DxSurfaceSprite32(10, 10);
+    sprite->Fill(nullptr, 0xFF0000, 255);
+    screen->AddChild(sprite);
+    FrameStep();
+    sprite->SetPosition(100, 100);
+    for (int i = 0; i < 3; ++i) FrameStep();
+    EXPECT_EQ(screen->DrawnFrames(), drawn + 1);
+    FrameStep();
+    EXPECT_EQ(screen->DrawnFrames(), drawn + 2);
+    port::PixelView shown = port::headless::Screen();
+    auto pixel = [&](int x, int y) {
+        return *reinterpret_cast<const uint32_t*>(shown.bits + (shown.height - 1 - y) * shown.pitch + x * 4) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(105, 105), 0xFF0000u) << "the move made in skipped frames was not drawn";
+    EXPECT_EQ(pixel(5, 5), 0u) << "the old place was not repainted";
+}
+
+TEST_F(FrameTest, AutomaticSkipFollowsTheDrawingTime) {
+    AttachScreen();
+    Frame().PostCommand(40009);
+    FrameStep();
+    EXPECT_EQ(Frame().SkipFrame(), 0);
+    EXPECT_EQ(screen->FrameSkipReload(), 0);
+    screen->AddChild(new SlowView(40));
+    screen->AddChild(new DxDraw::DxSurfaceSprite32(8, 8));   // something to repaint
+    FrameStep();
+    EXPECT_EQ(screen->FrameSkipCounter(), 2) << "40 ms of drawing / 16";
+    EXPECT_EQ(screen->FrameSkipReload(), 2);
+}
+
+TEST_F(FrameTest, FullScreenSwitchTakesTheMenuBarOff) {
+    AttachScreen();
+    port::headless::SetCursor(400, 300);
+    EXPECT_TRUE(Frame().MenuBarShown());
+    Frame().PostCommand(kCmdToggleFullScreen);
+    FrameStep();
+    EXPECT_TRUE(port::IsFullScreen());
+    EXPECT_FALSE(display.IsWindowed());
+    EXPECT_FALSE(Frame().MenuBarShown());
+    Frame().TrackMenuOverlay(1, false);
+    EXPECT_TRUE(Frame().MenuBarShown()) << "the top two rows show the bar";
+    Frame().TrackMenuOverlay(300, true);
+    EXPECT_TRUE(Frame().MenuBarShown()) << "an open popup keeps it";
+    Frame().TrackMenuOverlay(300, false);
+    EXPECT_FALSE(Frame().MenuBarShown());
+    Frame().PostCommand(kCmdToggleFullScreen);
+    FrameStep();
+    EXPECT_FALSE(port::IsFullScreen());
+    EXPECT_TRUE(Frame().MenuBarShown());
+}
+
+TEST_F(FrameTest, IdleFramePresentsNothingAndExposeRepaints) {
+    AttachScreen();
+    FrameStep();
+    uint64_t presented = screen->PresentedRects();
+    for (int i = 0; i < 10; ++i) FrameStep();
+    EXPECT_EQ(screen->PresentedRects(), presented);
+    port::Event expose{port::EventType::Expose};
+    expose.rect = port::Rect{0, 0, 800, 600};
+    port::headless::PushEvent(expose);
+    FrameStep();
+    EXPECT_EQ(screen->PresentedRects(), presented + 1);
+}
+
+TEST_F(FrameTest, WaitInputForTimesOutInVirtualTimeOrEndsOnAClick) {
+    uint32_t start = port::Milliseconds();
+    EXPECT_EQ(lib::WaitInputFor(5000, lib::kWaitOnPress), 0u);
+    uint32_t waited = port::Milliseconds() - start;
+    EXPECT_GE(waited, 5000u);
+    EXPECT_LT(waited, 5017u);
+
+    // A click one second into the wait ends it at once.
+    struct ClickAt : FrameObserver {
+        uint64_t frame;
+        void BeforeFrame() override { port::headless::SetButton(0, port::FrameCount() == frame); }
+    } click;
+    click.frame = port::FrameCount() + 60;
+    port::headless::SetCursor(10, 10);
+    Frame().SetObserver(&click);
+    start = port::Milliseconds();
+    EXPECT_EQ(lib::WaitInputFor(5000, lib::kWaitOnPress), lib::kInputLeftButton);
+    uint32_t clicked = port::Milliseconds() - start;
+    EXPECT_GE(clicked, 1000u);
+    EXPECT_LT(clicked, 1034u) << "the wait must end with the click's frame";
+    Frame().SetObserver(nullptr);
+}
+
+TEST_F(FrameTest, WaitClickWaitsForTheReleaseAndReturnsThePress) {
+    struct Script : FrameObserver {
+        int frames = 0;
+        void BeforeFrame() override {
+            ++frames;
+            port::headless::SetKey(dik::kReturn, frames >= 3 && frames < 6);
+        }
+    } script;
+    Frame().SetObserver(&script);
+    EXPECT_EQ(lib::WaitClick(), lib::kInputEnter);
+    EXPECT_EQ(script.frames, 6) << "the wait ends once Enter is up again";
+    EXPECT_EQ(lib::Input().Pressed, lib::kInputEnter);
+    Frame().SetObserver(nullptr);
+}
+
+// Keys held in given frames of a wait (frames counted from 1).
+struct KeyScript : FrameObserver {
+    int frames = 0;
+    int key = 0, from = 0, to = 0;   // `key` is down in frames from..to-1
+    void BeforeFrame() override {
+        ++frames;
+        port::headless::SetKey(key, frames >= from && frames < to);
+    }
+};
+
+TEST_F(FrameTest, WaitInputStopsByModeAndCountsFrames) {
+    struct Case {
+        const char* what;
+        int frames, mode, key, from, to;
+        uint32_t result;
+        int framesRun;
+    } cases[] = {
+        {"count runs out", 5, lib::kWaitOnPress, dik::kReturn, 10, 12, 0, 5},
+        {"a press ends a counted wait at once", 10, lib::kWaitOnPress, dik::kReturn, 3, 8, lib::kInputEnter, 3},
+        {"mode 2 ends while a skip key is held", 10, lib::kWaitOnSkipKey, dik::kRControl, 4, 9, lib::kInputSkip2, 4},
+        {"mode 2 ignores a press", 6, lib::kWaitOnSkipKey, dik::kReturn, 2, 3, 0, 6},
+        {"no count, mode 1: waits for the release too", 0, lib::kWaitOnPress, dik::kEscape, 2, 5, lib::kInputEscape, 5},
+        {"no count, mode 0: ends on the press alone", 0, 0, dik::kEscape, 2, 5, lib::kInputEscape, 2},
+    };
+    for (const Case& c : cases) {
+        KeyScript script;
+        script.key = c.key;
+        script.from = c.from;
+        script.to = c.to;
+        Frame().SetObserver(&script);
+        EXPECT_EQ(lib::WaitInput(c.frames, c.mode), c.result) << c.what;
+        EXPECT_EQ(script.frames, c.framesRun) << c.what;
+        Frame().SetObserver(nullptr);
+        port::headless::SetKey(c.key, false);
+        FrameStep();
+    }
+}
+
+TEST(MillisecondTimer, ElapsedAcrossTheWrap) {
+    EXPECT_TRUE(lib::MillisecondsElapsed(0xFFFFFFF0u, 0x10u, 0x20));
+    EXPECT_FALSE(lib::MillisecondsElapsed(0xFFFFFFF0u, 0x0Fu, 0x20));
+    EXPECT_TRUE(lib::MillisecondsElapsed(100, 100, 0));
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,244 @@
+// The input-script runner and the session recorder, driving a small game loop built in
+// the test on the headless backend: every command, the exit codes, and a recorded session
+// replayed to the same result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+#include "app/frame.h"
+#include "app/harness.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "dxdraw/screen_display.h"
+#include "dxdraw/screen_surface.h"
+#include "lib/errors.h"
+#include "lib/frame_input.h"
+#include "port/port.h"
+
+namespace app {
+namespace {
+
+// What the little game saw, one line per event.
+struct GameLog {
+    std::vector<std::string> lines;
+    void Add(std::string line) { lines.push_back(std::move(line)); }
+};
+
+class HarnessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port::StartOptions options;
+        options.backend = port::BackendKind::Headless;
+        ASSERT_TRUE(port::Start(options));
+        ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+        Frame() = GameFrame();
+        Menu().Build(true);
+        RegisterFrameCommands();
+        lib::SetFrameStepFunction(&FrameStep);
+        InputStart(1.0 / 60);
+        dir = std::filesystem::path(::testing::TempDir()) / (std::string("harness_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        Frame().SetObserver(nullptr);
+        Frame().Attach(nullptr, nullptr, nullptr);
+        delete root;
+        port::Stop();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = (dir / name).string();
+        std::ofstream(path) << text;
+        return path;
+    }
+    // Runs the game under the script; returns how the run ended ("quit", "exit N: …",
+    // "code N").
+    std::string Run(Harness& harness, const std::function<void()>& game = {}) {
+        Frame().SetObserver(&harness);
+        std::string end;
+        try {
+            if (game) game(); else Game();
+        } catch (const ExceptionHandleT& e) {
+            end = "quit";
+        } catch (const HarnessExit& e) {
+            end = "exit " + std::to_string(e.exitCode) + ": " + e.message;
+        }
+        Frame().SetObserver(nullptr);
+        return end;
+    }
+    // The game: waits for clicks and keys and notes what each wait returned; a menu
+    // request is noted and the game goes on.
+    void Game() {
+        for (;;) {
+            try {
+                uint32_t bits = lib::WaitClick();
+                const lib::InputState& in = lib::Input();
+                log.Add("click " + std::to_string(bits) + " at " + std::to_string(in.cursorX) + "," +
+                        std::to_string(in.cursorY));
+                if (bits & lib::kInputEscape) {
+                    uint32_t skip = lib::WaitInput(0, lib::kWaitOnSkipKey);
+                    log.Add("skip " + std::to_string(skip));
+                }
+            } catch (const ScriptException& e) {
+                log.Add("code " + std::to_string(e.code));
+            }
+        }
+    }
+    void AttachScreen() {
+        ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
+        root = new DxDraw::DxDrawGroup();
+        screen = new DxDraw::DxScreenSurface32();
+        ASSERT_TRUE(screen->CreateBackBuffer(800, 600));
+        root->AddChild(screen);
+        Frame().Attach(&display, screen, root);
+    }
+
+    std::filesystem::path dir;
+    GameLog log;
+    DxDraw::DxDisplay display;
+    DxDraw::DxDrawGroup* root = nullptr;
+    DxDraw::DxScreenSurface32* screen = nullptr;
+};
+
+TEST_F(HarnessTest, ClicksKeysMovesAndTheEndOfTheScript) {
+    Harness harness;
+    ASSERT_TRUE(harness.LoadInputScript(Write("a.txt",
+        "sync\nclick 10 20\nsync\nrclick\nsync\nmove 30 40\ntap Enter\n"
+        "sync\ntap Esc\nsync\npress LCtrl\nframes 2\nrelease LCtrl\n"
+        "sync\npress LButton\nframes 3\nrelease LButton\nframes 1\n")));
+    EXPECT_EQ(Run(harness), "quit");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+        "click 4096 at 10,20", "click 8192 at 10,20", "click 16 at 30,40", "click 32 at 30,40",
+        "skip 65536", "click 4096 at 30,40"}));
+}
+
+TEST_F(HarnessTest, MenuTypeAnswerAndClose) {
+    Harness harness;
+    ASSERT_TRUE(harness.LoadInputScript(Write("b.txt",
+        "sync\nmove 1 2\nmenu 40003\nframes 1\nsync\ntype ab\nsync\ntap Enter\nsync\n"
+        "answer no\nclose\nsync\nanswer yes\nclose\nframes 5\n")));
+    EXPECT_EQ(Run(harness), "quit");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"code 0", "click 16 at 1,2"}));
+    EXPECT_EQ(lib::Input().typedChar, u'b');
+    EXPECT_EQ(port::headless::QueuedAnswers(), 0u) << "both answers must have been used";
+}
+
+TEST_F(HarnessTest, WheelAndTypedTextReachTheFramesAfterTheCommand) {
+    Harness harness;
+    ASSERT_TRUE(harness.LoadInputScript(Write("w.txt", "sync\nwheel -2\nsync\ntype xy\nsync\n")));
+    auto game = [&] {
+        for (;;) {
+            lib::MarkWaitingForPlayer();
+            FrameStep();
+            const lib::InputState& in = lib::Input();
+            if (in.wheel != 0) log.Add("wheel " + std::to_string(in.wheel));
+            if (in.Held & lib::kInputCharTyped) log.Add(std::string("char ") + static_cast<char>(in.typedChar));
+        }
+    };
+    EXPECT_EQ(Run(harness, game), "quit");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"wheel -2", "char x", "char y"}));
+}
+
+TEST_F(HarnessTest, FramesAndWaitLetTimePass) {
+    Harness harness;
+    ASSERT_TRUE(harness.LoadInputScript(Write("c.txt", "frames 10\nwait 1000\n")));
+    uint64_t frames = port::FrameCount();
+    EXPECT_EQ(Run(harness), "quit");
+    EXPECT_EQ(port::FrameCount() - frames, 71u) << "10 frames, 60 frames for 1000 ms, and the frame after the last command";
+}
+
+TEST_F(HarnessTest, ExitCodesForAGameThatNeverWaitsAndTheFrameLimit) {
+    {
+        Harness harness;
+        ASSERT_TRUE(harness.LoadInputScript(Write("d.txt", "frames 1\nsync 5\n")));
+        Frame().SetObserver(&harness);
+        std::string end;
+        try {
+            for (;;) FrameStep();   // never waits for the player
+        } catch (const HarnessExit& e) {
+            end = std::to_string(e.exitCode) + " " + e.message;
+        }
+        EXPECT_EQ(end, "4 " + (dir / "d.txt").string() + ":2: the game did not wait for the player within 5 frames");
+    }
+    Harness limited;
+    limited.SetMaxFrames(port::FrameCount() + 3);
+    Frame().SetObserver(&limited);
+    int run = 0;
+    try {
+        for (;; ++run) FrameStep();
+    } catch (const HarnessExit& e) {
+        EXPECT_EQ(e.exitCode, 3);
+    }
+    EXPECT_EQ(run, 2);
+}
+
+TEST_F(HarnessTest, MalformedScriptIsRefusedBeforeTheRun) {
+    Harness harness;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(harness.LoadInputScript(Write("e.txt", "sync\nclick 1\n")));
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, (dir / "e.txt").string() + ":2: click takes no argument or X Y\n");
+}
+
+TEST_F(HarnessTest, ShotWritesTheBackBufferAsPng) {
+    AttachScreen();
+    auto* sprite = new DxDraw::DxSurfaceSprite32(4, 4);
+    sprite->Fill(nullptr, 0x00FF00, 255);
+    screen->AddChild(sprite);
+    std::string png = (dir / "shot.png").string();
+    Harness harness;
+    ASSERT_TRUE(harness.LoadInputScript(Write("f.txt", "frames 1\nshot " + png + "\n")));
+    EXPECT_EQ(Run(harness), "quit");
+    std::ifstream in(png, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(bytes.substr(16, 8), std::string("\0\0\x03\x20\0\0\x02\x58", 8)) << "800 × 600";
+}
+
+TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
+    std::string recorded = (dir / "rec.txt").string();
+    {
+        Harness recorder;
+        ASSERT_TRUE(recorder.StartRecording(recorded));
+        // The "player": keys and clicks at fixed frames, as the SDL backend would see them.
+        struct Player : FrameObserver {
+            Harness* inner;
+            int frame = 0;
+            void BeforeFrame() override {
+                ++frame;
+                port::headless::SetCursor(frame < 20 ? 5 : 50, 7);
+                port::headless::SetButton(0, frame >= 10 && frame < 12);
+                port::headless::SetKey(dik::kReturn, frame >= 30 && frame < 40);
+                if (frame == 50) {
+                    port::headless::QueueAnswer(port::MsgAnswer::Yes);
+                    port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
+                }
+                inner->BeforeFrame();
+            }
+            void OnRawInput(const port::RawInput& raw) override { inner->OnRawInput(raw); }
+            void OnEvent(const port::Event& event) override { inner->OnEvent(event); }
+            void OnCommand(int id) override { inner->OnCommand(id); }
+            void AfterFrame() override { inner->AfterFrame(); }
+        } player;
+        player.inner = &recorder;
+        Frame().SetObserver(&player);
+        EXPECT_THROW(Game(), ExceptionHandleT);
+        Frame().SetObserver(nullptr);
+    }
+    std::vector<std::string> played = log.lines;
+    log.lines.clear();
+    port::headless::SetButton(0, false);
+    port::headless::SetKey(dik::kReturn, false);
+    Frame().QuitRequested = false;   // a new run of the game
+    Harness replay;
+    ASSERT_TRUE(replay.LoadInputScript(recorded));
+    EXPECT_EQ(Run(replay), "quit");
+    EXPECT_EQ(log.lines, played);
+    EXPECT_EQ(played.size(), 2u);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,239 @@
+// The draw tree: dirty-rectangle collection, commit, hit test, dispatch, the transforms
+// and the repaint order, on trees built in the tests.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dxdraw/view.h"
+
+namespace DxDraw {
+namespace {
+
+std::vector<RECT> Rects(const DirtyRectList& list) {
+    std::vector<RECT> rects;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (!IsRectEmpty(list[i])) rects.push_back(list[i]);
+    }
+    return rects;
+}
+
+::testing::AssertionResult SameRects(const std::vector<RECT>& got, const std::vector<RECT>& want) {
+    auto text = [](const std::vector<RECT>& rects) {
+        std::string s;
+        for (const RECT& r : rects) {
+            s += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                 "," + std::to_string(r.bottom) + ")";
+        }
+        return s;
+    };
+    if (got.size() == want.size() && std::equal(got.begin(), got.end(), want.begin())) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "got " << text(got) << ", want " << text(want);
+}
+
+// A group standing in for the screen: it keeps the rectangles its children report.
+class RootGroup : public DxDrawGroup {
+public:
+    int OnMessage(int code, intptr_t arg1, intptr_t arg2) override {
+        if (code == VM_DIRTYRECT) {
+            reported.push_back(*reinterpret_cast<const RECT*>(arg1));
+            return 1;
+        }
+        return DxDrawGroup::OnMessage(code, arg1, arg2);
+    }
+    std::vector<RECT> reported;
+};
+
+class DrawTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override { ViewMatrices().Reset(); }
+    void TearDown() override { EXPECT_EQ(ViewMatrices().Depth(), 1) << "a traversal left the matrix stack unbalanced"; }
+
+    // Collects into a fresh list of `mode` and commits, as a drawn frame does.
+    std::vector<RECT> Frame(int mode = 1) {
+        DirtyRectList list(mode);
+        root.OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&list));
+        root.OnMessage(VM_COMMIT, 0, 0);
+        return Rects(list);
+    }
+
+    DxSurfaceSprite32* AddSprite(int width, int height, int x, int y, DxDrawGroup* group = nullptr) {
+        auto* sprite = new DxSurfaceSprite32(width, height);
+        (group != nullptr ? group : &root)->AddChild(sprite);
+        sprite->SetPosition(x, y);
+        return sprite;
+    }
+
+    RootGroup root;
+};
+
+TEST_F(DrawTreeTest, MovingASpriteRepaintsBothPlacesOnceThenNothing) {
+    DxSurfaceSprite32* sprite = AddSprite(50, 50, 0, 0);
+    EXPECT_TRUE(SameRects(Frame(), {{0, 0, 50, 50}}));
+    sprite->SetPosition(100, 0);
+    EXPECT_TRUE(SameRects(Frame(), {{0, 0, 50, 50}, {100, 0, 150, 50}}));
+    EXPECT_TRUE(SameRects(Frame(), {}));
+}
+
+TEST_F(DrawTreeTest, ChangedPixelsRepaintOnlyTheTouchedPart) {
+    DxSurfaceSprite32* sprite = AddSprite(100, 40, 200, 300);
+    Frame();
+    RECT touched{10, 5, 30, 25};
+    sprite->Fill(&touched, 0xFFFFFF, 255);
+    EXPECT_TRUE(SameRects(Frame(), {{210, 305, 230, 325}}));
+}
+
+TEST_F(DrawTreeTest, ChangedPixelsOfAMovedSpriteRepaintWholeRectangles) {
+    DxSurfaceSprite32* sprite = AddSprite(20, 20, 0, 0);
+    Frame();
+    RECT touched{0, 0, 2, 2};
+    sprite->Fill(&touched, 0xFFFFFF, 255);
+    sprite->SetPosition(40, 0);
+    EXPECT_TRUE(SameRects(Frame(), {{0, 0, 20, 20}, {40, 0, 60, 20}}));
+}
+
+TEST_F(DrawTreeTest, HotSpotShiftsTheScreenRectangle) {
+    auto* sprite = AddSprite(30, 40, 0, 0);
+    SPRITECELL cell{30, 40, 10, 20, 0, 0, 30, 40, 0};
+    sprite->SetCell(&cell);
+    sprite->SetPosition(100, 100);
+    Frame();
+    EXPECT_EQ(sprite->CurrentRect(), (RECT{90, 80, 120, 120}));
+}
+
+TEST_F(DrawTreeTest, GroupPositionMovesItsChildrenButScaleMovesOnlyPositions) {
+    auto* group = new DxDrawGroup();
+    root.AddChild(group);
+    group->SetPosition(10, 5);
+    DxSurfaceSprite32* sprite = AddSprite(8, 8, 3, 4, group);
+    Frame();
+    EXPECT_EQ(sprite->CurrentRect(), (RECT{13, 9, 21, 17}));
+    group->SetScale(2, 2, 1);
+    group->SetPosition(10, 5);
+    Frame();
+    EXPECT_EQ(sprite->CurrentRect(), (RECT{16, 13, 24, 21})) << "the child's position is scaled, its size is not";
+}
+
+TEST_F(DrawTreeTest, HidingAGroupRepaintsItsChildrenAndDrawsThemNoMore) {
+    auto* group = new DxDrawGroup();
+    root.AddChild(group);
+    AddSprite(10, 10, 0, 0, group);
+    AddSprite(10, 10, 50, 0, group);
+    Frame();
+    group->Hide();
+    EXPECT_TRUE(SameRects(Frame(), {{0, 0, 10, 10}, {50, 0, 60, 10}}));
+
+    auto* target = new DxSurface32();
+    ASSERT_TRUE(target->Create(64, 16));
+    target->Fill(nullptr, 0x123456, 255);
+    PaintContext context;
+    context.target = target;
+    context.clip = RECT{0, 0, 64, 16};
+    target->ClearModifiedRect();
+    root.Draw(context);
+    EXPECT_TRUE(IsRectEmpty(target->ModifiedRect())) << "a hidden group drew its children";
+    target->Release();
+}
+
+TEST_F(DrawTreeTest, ModeZeroMergesEverythingIntoOneRectangle) {
+    AddSprite(10, 10, 0, 0);
+    AddSprite(10, 10, 100, 50);
+    EXPECT_TRUE(SameRects(Frame(0), {{0, 0, 110, 60}}));
+}
+
+TEST_F(DrawTreeTest, ListDropsContainedRectanglesAndThe501st) {
+    DirtyRectList list(1);
+    list.Add({0, 0, 10, 10});
+    list.Add({2, 2, 5, 5});
+    EXPECT_EQ(list.Count(), 1) << "a contained rectangle was kept";
+    list.Add({0, 0, 20, 20});
+    EXPECT_TRUE(SameRects(Rects(list), {{0, 0, 20, 20}})) << "a containing rectangle must empty the ones inside it";
+    list.Reset(1);
+    for (int i = 0; i < 501; ++i) list.Add({i * 2, 0, i * 2 + 1, 1});
+    EXPECT_EQ(list.Count(), 500);
+    EXPECT_EQ(list[499], (RECT{998, 0, 999, 1}));
+}
+
+TEST_F(DrawTreeTest, HitTestReportsTheTopmostSprite) {
+    AddSprite(50, 50, 0, 0);
+    DxSurfaceSprite32* upper = AddSprite(50, 50, 20, 20);
+    Frame();
+    POINT point{30, 30};
+    ssView* hit = nullptr;
+    root.OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&point), reinterpret_cast<intptr_t>(&hit));
+    EXPECT_EQ(hit, static_cast<ssView*>(upper));
+    POINT outside{200, 200};
+    hit = nullptr;
+    root.OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&outside), reinterpret_cast<intptr_t>(&hit));
+    EXPECT_EQ(hit, nullptr);
+    EXPECT_EQ(outside.x, 200) << "a miss must restore the point";
+}
+
+TEST_F(DrawTreeTest, DetachingReportsThePaintedRectangleAndPassesTheActiveChildOn) {
+    DxSurfaceSprite32* first = AddSprite(10, 10, 0, 0);
+    DxSurfaceSprite32* second = AddSprite(10, 10, 20, 0);
+    Frame();
+    root.SetActiveChild(first);
+    first->Release();
+    EXPECT_TRUE(SameRects(root.reported, {{0, 0, 10, 10}}));
+    EXPECT_EQ(root.ActiveChild(), static_cast<ssView*>(second));
+    EXPECT_EQ(root.ChildCount(), 1);
+}
+
+TEST_F(DrawTreeTest, DestroyingAVisibleGroupRepaintsWhereItsChildrenWere) {
+    auto* group = new DxDrawGroup();
+    root.AddChild(group);
+    AddSprite(10, 10, 5, 5, group);
+    Frame();
+    group->Destroy();
+    EXPECT_TRUE(SameRects(root.reported, {{5, 5, 15, 15}}));
+}
+
+TEST_F(DrawTreeTest, DispatchRoutesByKind) {
+    // Answers 0 to every message; counts how often it was asked.
+    struct Silent : DxDrawView {
+        int OnMessage(int code, intptr_t, intptr_t) override { return asked += code == 0x5000, 0; }
+        int asked = 0;
+    };
+    auto* a = new Silent();
+    auto* b = new Silent();
+    root.AddChild(a);
+    root.AddChild(b);
+    root.SetActiveChild(b);
+    root.Dispatch(1, 0x5000, 0, 0);
+    EXPECT_EQ(b->asked, 1) << "kind 1 goes to the active child";
+    root.Dispatch(2, 0x5000, 0, 0);
+    EXPECT_EQ(a->asked, 1) << "kind 2 goes to the first child";
+    root.Dispatch(3, 0x5000, 0, 0);
+    EXPECT_EQ(a->asked + b->asked, 4) << "kind 3 goes to every child";
+    EXPECT_EQ(root.Dispatch(4, 0x5000, 0, 0), reinterpret_cast<intptr_t>(static_cast<ssView*>(a)))
+        << "kind 4 returns the first child that does not handle the message";
+    int count = 0;
+    ssView plain;
+    EXPECT_EQ(plain.OnMessage(0, reinterpret_cast<intptr_t>(&count), 0), 1);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(plain.Dispatch(7, 0, 0, 0), 1);
+}
+
+TEST_F(DrawTreeTest, RepaintDrawsBackToFrontInsideTheClip) {
+    DxSurfaceSprite32* lower = AddSprite(4, 4, 0, 0);
+    DxSurfaceSprite32* upper = AddSprite(4, 4, 2, 0);
+    lower->Fill(nullptr, 0x0000FF, 255);
+    upper->Fill(nullptr, 0x00FF00, 255);
+    Frame();
+    auto* target = new DxSurface32();
+    ASSERT_TRUE(target->Create(8, 4));
+    PaintContext context;
+    context.target = target;
+    context.clip = RECT{0, 0, 5, 4};
+    root.Draw(context);
+    auto pixel = [&](int x) { return *reinterpret_cast<const uint32_t*>(target->PixelAddress(x, 1)); };
+    EXPECT_EQ(pixel(1), 0x000000FFu);
+    EXPECT_EQ(pixel(3), 0x0000FF00u) << "the sprite added last is drawn on top";
+    EXPECT_EQ(pixel(5), 0u) << "drawing went outside the clip";
+    target->Release();
+}
+
+}  // namespace
+}  // namespace DxDraw

@@ -1,0 +1,239 @@
+// Text rendering: the coverage levels of both modes, measuring, wrapping, scrolling, the
+// callback events and the shadow, outline and bold passes.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <vector>
+
+#include "dxdraw/dxfont.h"
+#include "dxdraw/glyph_blend.h"
+#include "lib/assert.h"
+#include "surface_fixture.h"
+
+using namespace DxDraw;
+using namespace testing_dx;
+
+namespace {
+
+struct FontDeleter {
+    void operator()(DxFont* f) const { f->Release(); }
+};
+
+class Text : public ::testing::Test {
+protected:
+    void SetUp() override {
+        font_.reset(new DxFont());
+        if (!font_->SetFont(u"ＭＳ 明朝", 24)) GTEST_SKIP() << "no Japanese font installed";
+        text_.pFont = font_.get();
+        text_.rect = RECT{0, 0, 720, 100};
+    }
+    // Colour values of every pixel that differs from `background`.
+    static std::set<uint32_t> ChangedValues(const DxSurface32& s, uint32_t background) {
+        std::set<uint32_t> values;
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x)
+                if (Pixel(s, x, y) != background) values.insert(Pixel(s, x, y));
+        return values;
+    }
+    std::unique_ptr<DxFont, FontDeleter> font_;
+    DxTextData text_;
+};
+
+TEST_F(Text, PlainModeInksAtCoverage240) {
+    auto s = MakeSurface(60, 40);
+    s->Fill(nullptr, 0, 255);   // opaque black
+    ASSERT_TRUE(s->DrawChar(text_, u'永'));
+    const auto values = ChangedValues(*s, 0);
+    ASSERT_FALSE(values.empty());
+    // b = 240: C = (0 × 15 + 255 × 240) / 255 = 240; alpha stays 255.
+    EXPECT_EQ(values, (std::set<uint32_t>{0x00F0F0F0}));
+}
+
+TEST_F(Text, AntiAliasedModeGivesLevelsInStepsOf15) {
+    auto s = MakeSurface(60, 40);
+    s->Fill(nullptr, 0, 255);
+    text_.flags = TEXT_ANTIALIAS;
+    ASSERT_TRUE(s->DrawChar(text_, u'永'));
+    const auto values = ChangedValues(*s, 0);
+    std::set<int> levels;
+    for (uint32_t v : values) {
+        const int level = int(v & 255);
+        EXPECT_EQ(level % 15, 0) << std::hex << v;
+        EXPECT_EQ(v, uint32_t(level) * 0x010101) << "grey, opaque";
+        levels.insert(level);
+    }
+    EXPECT_GT(levels.size(), 4u) << "edges get intermediate levels";
+    EXPECT_TRUE(levels.count(240)) << "solid strokes reach 240";
+
+    // On transparent pixels the text takes its colour fully, with the coverage as alpha.
+    auto clear = MakeSurface(60, 40);
+    clear->Fill(nullptr, 0, 0);
+    ASSERT_TRUE(clear->DrawChar(text_, u'永'));
+    for (uint32_t v : ChangedValues(*clear, 0xFF000000)) EXPECT_EQ(v & 0xFFFFFF, 0xFFFFFFu) << std::hex << v;
+}
+
+TEST_F(Text, MeasuringHalfAndFullWidthAndProportional) {
+    text_.Begin(nullptr);
+    struct Case {
+        uint32_t c;
+        int width;
+    };
+    for (const Case& c : {Case{'A', 12}, Case{0xFF71, 12}, Case{0xFF60, 24}, Case{0x6C38, 24}}) {
+        int w = 0, h = 0;
+        text_.MeasureChar(c.c, w, h);
+        EXPECT_EQ(w, c.width) << std::hex << c.c;
+        EXPECT_EQ(h, 24);
+    }
+    text_.charSpacing = 2;
+    EXPECT_EQ(text_.MeasureString(u"Aあ"), 12 + 2 + 24 + 2);
+    text_.End();
+
+    // A proportional face for the advances (fonts-ipafont-gothic, from install-deps).
+    const port::FontFile proportional{"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", 0};
+    if (!font_->SetFontFile(proportional, u"IPAPGothic", 24)) GTEST_SKIP() << proportional.path;
+    text_.flags = TEXT_PROPORTIONAL;
+    text_.Begin(nullptr);
+    int narrow = 0, wide = 0, h = 0;
+    text_.MeasureChar('i', narrow, h);
+    text_.MeasureChar('W', wide, h);
+    text_.End();
+    EXPECT_GT(narrow, 0);
+    EXPECT_LT(narrow, wide) << "glyph advances";
+    text_.flags = TEXT_PROPORTIONAL | TEXT_ANTIALIAS;
+    text_.Begin(nullptr);
+    int wideAa = 0;
+    text_.MeasureChar('W', wideAa, h);
+    text_.End();
+    EXPECT_NEAR(wideAa, wide, 1) << "the 4 × advance divided by 4";
+}
+
+struct EventLog {
+    std::vector<int> events;
+    int answerScroll = 0;
+};
+
+int LogEvents(DxTextData* text, DxSurface*, int event, uint32_t c) {
+    auto* log = reinterpret_cast<EventLog*>(uintptr_t(text->user1) | (uintptr_t(text->user2) << 32));
+    log->events.push_back(event);
+    if (event == TEXT_EV_BEFORE && c == 'x') return 1;
+    return event == TEXT_EV_SCROLL ? log->answerScroll : 0;
+}
+
+void Attach(DxTextData& text, EventLog& log) {
+    const auto p = reinterpret_cast<uintptr_t>(&log);
+    text.user1 = uint32_t(p);
+    text.user2 = uint32_t(p >> 32);
+    text.callback = LogEvents;
+}
+
+TEST_F(Text, WrapsAtTheRightEdgeBeforeDrawing) {
+    auto s = MakeSurface(720, 100);
+    EventLog log;
+    Attach(text_, log);
+    text_.cursorX = 700;
+    ASSERT_TRUE(s->DrawChar(text_, u'あ'));
+    EXPECT_EQ(log.events, (std::vector<int>{TEXT_EV_BEFORE, TEXT_EV_WRAPPED, TEXT_EV_DRAWN}));
+    EXPECT_EQ(text_.cursorY, 24);
+    EXPECT_EQ(text_.cursorX, 24);
+    EXPECT_EQ(s->ModifiedRect(), (RECT{0, 24, 24, 48}));
+}
+
+TEST_F(Text, CallbackSkipsLineFeedsAndScrolling) {
+    auto s = MakeSurface(720, 60);
+    text_.rect = RECT{0, 0, 720, 48};
+    EventLog log;
+    Attach(text_, log);
+    EXPECT_TRUE(s->DrawChar(text_, 'x')) << "skipped by the callback: success";
+    EXPECT_EQ(log.events, (std::vector<int>{TEXT_EV_BEFORE}));
+    EXPECT_EQ(text_.cursorX, 0);
+
+    log.events.clear();
+    ASSERT_TRUE(s->DrawChar(text_, '\n'));
+    EXPECT_EQ(log.events, (std::vector<int>{TEXT_EV_BEFORE, TEXT_EV_LINEFEED}));
+    EXPECT_EQ(text_.cursorY, 24);
+
+    // A second line fits (24 + 24 <= 48); the third scrolls: the first row of text moves up.
+    ASSERT_TRUE(s->DrawChar(text_, u'永'));
+    text_.cursorX = 0;
+    text_.cursorY = 48;
+    const uint32_t before = Pixel(*s, 12, 36);
+    log.events.clear();
+    ASSERT_TRUE(s->DrawChar(text_, u'一'));
+    EXPECT_EQ(log.events, (std::vector<int>{TEXT_EV_BEFORE, TEXT_EV_SCROLL, TEXT_EV_DRAWN}));
+    EXPECT_EQ(text_.cursorY, 24);
+    EXPECT_EQ(Pixel(*s, 12, 12), before) << "the pixels moved up by the line height";
+
+    // Answering event 4 keeps the pixels where they are; the cursor still moves up.
+    auto kept = MakeSurface(720, 60);
+    kept->FillRectXYWH(0, 30, 720, 1, 0x123456, 255);
+    log.answerScroll = 1;
+    text_.cursorY = 48;
+    ASSERT_TRUE(kept->DrawChar(text_, u'一'));
+    EXPECT_EQ(text_.cursorY, 24);
+    EXPECT_EQ(Pixel(*kept, 700, 6), 0u) << "nothing was moved up";
+    EXPECT_EQ(Pixel(*kept, 700, 30), 0xFF000000u) << "the strip of the new line is cleared";
+}
+
+TEST_F(Text, OutlineOnlyLeavesTheGlyphColourOut) {
+    auto outlineOnly = MakeSurface(60, 40);
+    text_.rect = RECT{4, 4, 60, 40};
+    text_.textColor = 0x00FF00;
+    text_.outlineColor = 0xFF0000;
+    text_.flags = TEXT_OUTLINE_ONLY;
+    ASSERT_TRUE(outlineOnly->DrawChar(text_, u'口'));
+    bool green = false, red = false;
+    for (uint32_t v : ChangedValues(*outlineOnly, 0)) green |= (v & 0x00FF00) != 0, red |= (v & 0xFF0000) != 0;
+    EXPECT_TRUE(red);
+    EXPECT_FALSE(green) << "flag 8 draws no text colour";
+    EXPECT_EQ(outlineOnly->ModifiedRect(), (RECT{3, 3, 4 + 24 + 1, 4 + 24 + 1}));
+
+    auto both = MakeSurface(60, 40);
+    text_.cursorX = 0;
+    text_.flags = TEXT_OUTLINE | TEXT_BOLD | TEXT_SHADOW;
+    ASSERT_TRUE(both->DrawChar(text_, u'口'));
+    green = false;
+    for (uint32_t v : ChangedValues(*both, 0)) green |= (v & 0x00FF00) != 0;
+    EXPECT_TRUE(green);
+    EXPECT_EQ(both->ModifiedRect(), (RECT{3, 3, 4 + 24 + 2 + 1, 4 + 24 + 1 + 1}));
+}
+
+const char* g_assertion = nullptr;
+void RecordAssertion(const char* expression, const char*, int) { g_assertion = expression; }
+
+TEST_F(Text, DrawingWithoutFontIsAnAssertion) {
+    const auto previous = lib::SetAssertHandler(RecordAssertion);
+    DxTextData bare;
+    bare.rect = RECT{0, 0, 100, 100};
+    auto s = MakeSurface(10, 10);
+    EXPECT_FALSE(s->DrawChar(bare, 'a'));
+    EXPECT_STREQ(g_assertion, "pData->pFont");
+    g_assertion = nullptr;
+    int w, h;
+    bare.MeasureChar('a', w, h);
+    EXPECT_STREQ(g_assertion, "hdc!=NULL || m_BeginCount!=0");
+    lib::SetAssertHandler(previous);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlyphBlend, RowFormEqualsPixelFormOnRandomPixels) {
+    std::mt19937 rng(5);
+    for (bool antiAliased : {false, true})
+        for (int count = 1; count <= 19; ++count)
+            for (int round = 0; round < 50; ++round) {
+                std::vector<uint8_t> pixels(size_t(count) * 4);
+                std::vector<uint8_t> cover(static_cast<size_t>(count));
+                for (auto& v : pixels) v = uint8_t(rng());
+                for (auto& c : cover) c = uint8_t(rng() % 3 == 0 ? 0 : (rng() % 17) * 15);
+                const uint32_t color = rng() & 0xFFFFFF;
+                auto expected = pixels;
+                for (int i = 0; i < count; ++i) BlendCoveragePixel(&expected[size_t(i) * 4], cover[size_t(i)], color, antiAliased);
+                BlendCoverageRow(pixels.data(), cover.data(), count, color, antiAliased);
+                ASSERT_EQ(pixels, expected) << "count " << count << " anti-aliased " << antiAliased;
+            }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Code page 932 <-> UTF-16 through iconv, and UTF-8 <-> UTF-16 at the program's edges.
+#include <gtest/gtest.h>
+
+#include "lib/text.h"
+
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    std::string out;
+    char buffer[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(buffer, sizeof buffer, "%02X ", c);
+        out += buffer;
+    }
+    return out;
+}
+
+std::string Units(std::u16string_view text) {
+    std::string out;
+    char buffer[8];
+    for (char16_t c : text) {
+        std::snprintf(buffer, sizeof buffer, "%04X ", unsigned(c));
+        out += buffer;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Cp932Test, RoundTripsBothWays) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"ASCII", "Hello, world! 0123 ~\\", u"Hello, world! 0123 ~\\"},
+        {"half-width katakana", "\xB1\xB2\xB3\xDE", u"ｱｲｳﾞ"},
+        {"full-width sharp", "\x81\x94", u"＃"},
+        {"corner brackets", "\x81\x75\x81\x76", u"「」"},
+        {"hiragana and kanji", "\x82\xA0\x8A\xBF\x8E\x9A", u"あ漢字"},
+        {"NEC special characters", "\x87\x40\x87\x54\x87\x82", u"①Ⅰ№"},
+        {"IBM extensions", "\xFA\x40\xFA\x5C\xFC\x4B", u"ⅰ纊黑"},
+        {"wave dash and minus as Windows maps them", "\x81\x60\x81\x7C", u"～－"},
+        {"user-defined area", "\xF0\x40", u"\uE000"},
+        {"mixed with line ends", "#1\x82\xCD\r\n\x81\x94", u"#1は\r\n＃"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(lib::Cp932ToUtf16(c.bytes), c.text) << c.what << ": " << Units(lib::Cp932ToUtf16(c.bytes));
+        EXPECT_EQ(lib::Utf16ToCp932(c.text), c.bytes) << c.what << ": " << Hex(lib::Utf16ToCp932(c.text));
+    }
+}
+
+TEST(Cp932Test, NecSelectedIbmRowsDecodeToTheSameCharacters) {
+    // Rows 89–92 repeat the IBM extensions; they decode alike and encode to the IBM row.
+    EXPECT_EQ(lib::Cp932ToUtf16("\xED\x40"), u"纊");
+    EXPECT_EQ(lib::Cp932ToUtf16("\xEE\xF9"), u"￢");
+    EXPECT_EQ(lib::Utf16ToCp932(u"纊"), "\xFA\x5C");
+}
+
+TEST(Cp932Test, InvalidBytesBecomeOneReplacementEachAndNothingShifts) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"bytes that start nothing", "a\x80" "b\xA0" "c\xFD\xFE\xFF", u"a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD"},
+        {"lead byte before a blank", "\x81 x", u"\uFFFD x"},
+        {"lead byte before a line end", "\x82\r\n\x82\xA0", u"\uFFFD\r\n\u3042"},
+        {"undefined cell: its second byte stays itself", "\x85\x40" "A", u"\uFFFD@A"},
+        {"lead byte at the end", "ok\x82", u"ok\uFFFD"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lib::Cp932ToUtf16(c.bytes), c.text) << c.what << ": " << Units(lib::Cp932ToUtf16(c.bytes));
+}
+
+TEST(Cp932Test, CharactersOutsideTheCodePageBecomeOneQuestionMark) {
+    EXPECT_EQ(lib::Utf16ToCp932(u"caf\u00E9!"), "caf?!");
+    EXPECT_EQ(lib::Utf16ToCp932(u"a\U0001F600b"), "a?b") << "a surrogate pair is one character";
+    EXPECT_EQ(lib::Utf16ToCp932(std::u16string(u"x\xD800y")), "x?y") << "a lone surrogate";
+    EXPECT_EQ(lib::Utf16ToCp932(u"\u3042\u00E9\u3044"), "\x82\xA0?\x82\xA2");
+}
+
+TEST(Utf8Test, ConvertsBothWaysAndReplacesInvalidInput) {
+    const std::u16string text = u"Orvessa 体験版 \U0001F600";
+    EXPECT_EQ(lib::Utf8ToUtf16(lib::Utf16ToUtf8(text)), text);
+    EXPECT_EQ(lib::Utf16ToUtf8(u"体"), "\xE4\xBD\x93");
+    EXPECT_EQ(lib::Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(lib::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD") << "overlong form";
+    EXPECT_EQ(lib::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "encoded surrogate";
+    EXPECT_EQ(lib::Utf16ToUtf8(std::u16string(u"\xDC00")), "\xEF\xBF\xBD") << "lone surrogate";
+}

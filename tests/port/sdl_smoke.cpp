@@ -1,0 +1,254 @@
+// The SDL backend on a real (virtual) X display, through port.h only.
+//   sdl_smoke video         window, presentation of dirty rectangles, read-back, the same
+//                           frame headless, frame pacing
+//   sdl_smoke menubar       the ImGui host: the frame hook, a reserved menu-bar height
+//   sdl_smoke fullscreen    desktop full screen: the picture scaled with bars
+//   sdl_smoke audio [FILE]  the device pulls the mixer, LockAudio holds it, the service
+//                           thread runs and stops; with FILE (the disk driver's output)
+//                           the mix must have reached the file
+// Prints one line per failed check and exits 1 if any failed.
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "port/imgui_host.h"
+#include "port/port.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "sdl smoke: FAILED: %s\n", what.c_str());
+        ++g_failures;
+    }
+}
+
+constexpr int kW = 800, kH = 600;
+
+// A picture in the game's layout: BGRT, rows bottom-up.
+struct Picture {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(size_t(kW) * kH * 4);
+
+    uint8_t* At(int x, int y) { return bytes.data() + (size_t(kH - 1 - y) * kW + x) * 4; }
+    void Fill(int left, int top, int right, int bottom, uint8_t b, uint8_t g, uint8_t r) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                uint8_t* p = At(x, y);
+                p[0] = b, p[1] = g, p[2] = r;
+                p[3] = uint8_t(x * 7 + y);  // T varies and must not show
+            }
+    }
+    port::PixelView View() const { return {bytes.data(), kW, kH, kW * 4}; }
+};
+
+// Four coloured quadrants with a gradient band, so rows and columns cannot be confused.
+Picture FirstPicture() {
+    Picture picture;
+    picture.Fill(0, 0, 400, 300, 0, 0, 255);       // top left red
+    picture.Fill(400, 0, 800, 300, 0, 255, 0);     // top right green
+    picture.Fill(0, 300, 400, 600, 255, 0, 0);     // bottom left blue
+    picture.Fill(400, 300, 800, 600, 0, 255, 255); // bottom right yellow
+    for (int x = 0; x < kW; ++x) picture.Fill(x, 280, x + 1, 320, uint8_t(x / 4), uint8_t(255 - x / 4), 128);
+    return picture;
+}
+
+// The frame shown after: one dirty rectangle painted white and presented, another painted
+// magenta but not presented, which the window must not show.
+void PresentSequence(Picture& picture) {
+    port::Rect all{0, 0, kW, kH};
+    port::Present(picture.View(), &all, 1);
+    port::WaitNextFrame();
+    picture.Fill(100, 100, 300, 200, 255, 255, 255);
+    picture.Fill(500, 400, 600, 500, 255, 0, 255);
+    port::Rect dirty{100, 100, 300, 200};
+    port::Present(picture.View(), &dirty, 1);
+    port::WaitNextFrame();
+}
+
+std::vector<uint8_t> Expected() {
+    Picture expected = FirstPicture();
+    expected.Fill(100, 100, 300, 200, 255, 255, 255);
+    for (size_t i = 3; i < expected.bytes.size(); i += 4) expected.bytes[i] = 0;
+    return expected.bytes;
+}
+
+size_t CountDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t differences = 0;
+    for (size_t i = 0; i < a.size(); ++i) differences += a[i] != b[i];
+    return differences;
+}
+
+std::vector<uint8_t> CaptureAfterSequence(port::BackendKind backend) {
+    std::vector<uint8_t> pixels;
+    if (!port::Start({backend, {}})) {
+        Check(false, "the backend starts");
+        return pixels;
+    }
+    Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
+    Picture picture = FirstPicture();
+    PresentSequence(picture);
+    int width = 0, height = 0;
+    Check(port::CaptureScreen(pixels, width, height), "the picture reads back");
+    Check(width == kW && height == kH, "the window-mode picture is 800 x 600, got " +
+                                            std::to_string(width) + " x " + std::to_string(height));
+    return pixels;
+}
+
+// Reads the colour at the centre of each quadrant of a scaled capture.
+bool QuadrantsShow(const std::vector<uint8_t>& pixels, int width, int height) {
+    struct Probe {
+        double fx, fy;
+        uint8_t b, g, r;
+    } probes[] = {{0.25, 0.15, 0, 0, 255}, {0.75, 0.15, 0, 255, 0}, {0.25, 0.85, 255, 0, 0}, {0.75, 0.85, 0, 255, 255}};
+    for (const Probe& probe : probes) {
+        int x = int(probe.fx * width), y = int(probe.fy * height);
+        const uint8_t* p = pixels.data() + (size_t(height - 1 - y) * width + x) * 4;
+        if (p[0] != probe.b || p[1] != probe.g || p[2] != probe.r) {
+            std::fprintf(stderr, "sdl smoke: at %d,%d of %d x %d: BGR %d,%d,%d, not %d,%d,%d\n", x, y, width, height,
+                         p[0], p[1], p[2], probe.b, probe.g, probe.r);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CheckFullScreen() {
+    Check(port::SetFullScreen(true) && port::IsFullScreen(), "desktop full screen is entered");
+    Picture picture = FirstPicture();
+    port::Rect all{0, 0, kW, kH};
+    for (int i = 0; i < 10; ++i) {  // let the window manager's resize arrive
+        port::Event event;
+        while (port::PollEvent(event)) {
+        }
+        port::Present(picture.View(), &all, 1);
+        port::WaitNextFrame();
+    }
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    Check(port::CaptureScreen(pixels, width, height), "the full-screen picture reads back");
+    // The 1280 x 720 screen holds the 4:3 picture at 960 x 720, bars left and right.
+    Check(width == 960 && height == 720, "full screen scales to 960 x 720, got " + std::to_string(width) +
+                                             " x " + std::to_string(height));
+    Check(QuadrantsShow(pixels, width, height), "the scaled picture shows the four quadrants");
+    Check(!port::SetFullScreen(false) && !port::IsFullScreen(), "window mode comes back");
+}
+
+void CheckPacing() {
+    uint64_t start = port::HighResCounter();
+    for (int i = 0; i < 30; ++i) port::WaitNextFrame();
+    double seconds = double(port::HighResCounter() - start) / double(port::HighResFrequency());
+    Check(seconds >= 0.4, "30 paced frames last about half a second, took " + std::to_string(seconds) + " s");
+}
+
+int Video() {
+    std::vector<uint8_t> headless = CaptureAfterSequence(port::BackendKind::Headless);
+    port::Stop();
+    std::vector<uint8_t> sdl = CaptureAfterSequence(port::BackendKind::Sdl);
+    const std::vector<uint8_t> expected = Expected();
+    Check(CountDifferences(sdl, expected) == 0,
+          "the SDL window shows the presented rectangles only (" + std::to_string(CountDifferences(sdl, expected)) +
+              " bytes differ)");
+    Check(CountDifferences(headless, expected) == 0, "the headless screen matches too");
+    CheckPacing();
+    port::Stop();
+    return g_failures ? 1 : 0;
+}
+
+int g_hookCalls = 0;
+void CountHook(void*) { ++g_hookCalls; }
+
+// The ImGui host: a hook runs once per presented frame; a reserved menu bar grows the
+// window and leaves the game picture whole below it.
+int MenuBar() {
+    Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
+    port::imgui_host::ReserveBarHeight(24);
+    Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
+    Check(port::imgui_host::Available(), "the window has an ImGui context");
+    port::imgui_host::SetFrameHook(CountHook, nullptr);
+    Picture picture = FirstPicture();
+    PresentSequence(picture);
+    Check(g_hookCalls == 2, "the hook ran once per presented frame (" + std::to_string(g_hookCalls) + ")");
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    Check(port::CaptureScreen(pixels, width, height) && width == kW && height == kH,
+          "below the bar the picture keeps 800 x 600");
+    Check(CountDifferences(pixels, Expected()) == 0, "the picture below the bar is the presented one");
+    port::imgui_host::SetFrameHook(nullptr, nullptr);
+    port::Stop();
+    Check(!port::imgui_host::Available(), "the context goes with the window");
+    return g_failures ? 1 : 0;
+}
+
+int FullScreen() {
+    Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
+    Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
+    CheckFullScreen();
+    port::Stop();
+    return g_failures ? 1 : 0;
+}
+
+std::atomic<uint64_t> g_framesPulled{0};
+std::atomic<int> g_serviceRuns{0};
+
+void Mix(void*, int16_t* samples, int frameCount) {
+    for (int i = 0; i < frameCount; ++i) {
+        samples[2 * i] = int16_t((i % 100) * 300 - 15000);  // a quiet saw tooth, both sides
+        samples[2 * i + 1] = samples[2 * i];
+    }
+    g_framesPulled += frameCount;
+}
+
+void Service(void*) { ++g_serviceRuns; }
+
+int Audio(const char* diskFile) {
+    Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts without a window");
+    port::AudioFormat format;
+    Check(port::OpenAudio(44100, Mix, nullptr, &format), "the sound device opens");
+    Check(format.rate == 44100 && format.channels == 2 && format.blockFrames > 0, "the device format");
+    port::Sleep(300);
+    Check(g_framesPulled > 44100 / 10, "the device pulls the mixer (" + std::to_string(g_framesPulled) + " frames)");
+
+    port::LockAudio();
+    uint64_t held = g_framesPulled;
+    port::Sleep(150);
+    Check(g_framesPulled == held, "nothing is mixed while the audio lock is held");
+    port::UnlockAudio();
+    port::Sleep(150);
+    Check(g_framesPulled > held, "mixing goes on after the lock is released");
+
+    Check(port::StartService(Service, nullptr, 10, true), "the service thread starts");
+    port::Sleep(300);
+    int runs = g_serviceRuns;
+    Check(runs >= 10 && runs <= 40, "the 10 ms service ran about 30 times in 300 ms (" + std::to_string(runs) + ")");
+    port::StopService();
+    runs = g_serviceRuns;
+    port::Sleep(50);
+    Check(g_serviceRuns == runs, "the service stops");
+    port::CloseAudio();
+    port::Stop();
+    if (diskFile) {
+        std::error_code error;
+        auto size = std::filesystem::file_size(diskFile, error);
+        Check(!error && size > 0, std::string("the disk driver wrote the mix to ") + diskFile);
+    }
+    return g_failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int result = 2;
+    if (argc >= 2 && std::strcmp(argv[1], "video") == 0) result = Video();
+    else if (argc >= 2 && std::strcmp(argv[1], "fullscreen") == 0) result = FullScreen();
+    else if (argc >= 2 && std::strcmp(argv[1], "menubar") == 0) result = MenuBar();
+    else if (argc >= 2 && std::strcmp(argv[1], "audio") == 0) result = Audio(argc >= 3 ? argv[2] : nullptr);
+    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | audio [DISKFILE]\n");
+    if (result == 0) std::printf("sdl smoke %s: ok\n", argv[1]);
+    return result;
+}

@@ -1,0 +1,134 @@
+// The tamsel-script tool: check, dump and trace on small scripts written by the test, with
+// their stable output formats and exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "script_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using script_test::Sjis;
+
+struct ToolResult {
+    int exitCode;
+    std::string output;
+};
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("tamsel_script_tool_" + std::to_string(::getpid()));
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // Writes UTF-8 `text` as code page 932 into the test folder; returns its path.
+    std::string Write(const std::string& name, const std::string& text) {
+        fs::path path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << Sjis(text);
+        return path.string();
+    }
+
+    static ToolResult Run(const std::string& arguments) {
+        std::string command = std::string(TAMSEL_BINARY_DIR) + "/tamsel-script " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+        int status = pclose(pipe);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    }
+
+    fs::path m_dir;
+};
+
+std::string TwentyJumps() {
+    std::string text = "DAY1 first day\nDAY2 second day // note\n";
+    for (int i = 2; i < 20; ++i) text += "\n";
+    return text;
+}
+
+TEST_F(ToolTest, CheckIsSilentForAGoodScriptAndReportsAnError) {
+    std::string good = Write("good.txt", ".GRP BG01\n\n.LAB A\n「はい」\n");
+    EXPECT_EQ(Run("check " + good).output, "");
+    EXPECT_EQ(Run("check " + good).exitCode, 0);
+
+    std::string bad = Write("bad.txt", ".GRP A\n\n.RST AB\n");
+    ToolResult result = Run("check " + bad);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, bad + "(-1): 変数名は１文字にして下さい\n" + bad + ":4: 変数名は１文字にして下さい\n");
+
+    std::string iv = Write("iv.txt", TwentyJumps() + "ROUTE\n");
+    result = Run("check " + good + " --iv " + iv);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, iv + "(21): Compile Error: 書式が違います\n" + iv + ":21: 書式が違います\n");
+
+    EXPECT_EQ(Run("check").exitCode, 2);
+    EXPECT_EQ(Run("check " + good + " --bogus").exitCode, 2);
+}
+
+TEST_F(ToolTest, DumpPrintsNodesThenTables) {
+    std::string script = Write("dump.txt", ".PST A + 1\n\n「\"x\"\\」\n");
+    std::string iv = Write("iv.txt", TwentyJumps() + "#3\nROUTE_A\nLIKE_A >= 10\nB=1\n");
+    ToolResult result = Run("dump " + script + " --iv " + iv);
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    std::string expected =
+        "{\"line\":2,\"kind\":9,\"op\":\"+\",\"page\":0,\"args\":[\"A\",\"1\"]}\n"
+        "{\"line\":3,\"kind\":34,\"op\":\"\",\"page\":1,\"args\":[]}\n"
+        "{\"line\":4,\"kind\":1,\"op\":\"\",\"page\":0,\"args\":[\"「\\\"x\\\"\\\\」\"]}\n";
+    ASSERT_EQ(result.output.substr(0, expected.size()), expected);
+    EXPECT_NE(result.output.find("{\"jump\":0,\"id\":\"DAY1\",\"caption\":\"first day\"}\n"), std::string::npos);
+    EXPECT_NE(result.output.find("{\"jump\":1,\"id\":\"DAY2\",\"caption\":\"second day \"}\n"), std::string::npos);
+    EXPECT_NE(result.output.find("{\"jump\":19,\"id\":\"\",\"caption\":\"\"}\n"), std::string::npos);
+    EXPECT_NE(result.output.find("{\"judge\":3,\"label\":\"ROUTE_A\",\"conds\":[[\"LIKE_A\",\"]\",\"10\"],[\"B\",\"=\",\"\"]]}\n"),
+              std::string::npos);
+    std::string sel = Write("sel.txt", ".SEL L1 はい\nいいえ\n");
+    result = Run("dump " + sel);
+    EXPECT_EQ(result.output,
+              "{\"line\":3,\"kind\":10,\"op\":\"\",\"page\":0,\"args\":[\"L1\",\"はい\\nいいえ\"]}\n"
+              "{\"line\":3,\"kind\":0,\"op\":\"\",\"page\":0,\"args\":[]}\n");
+}
+
+TEST_F(ToolTest, TraceFollowsChoicesRoutesAndPages) {
+    std::string iv = Write("iv.txt", TwentyJumps() + "#2\nROUTE_B\n");
+    std::string script = Write("trace.txt",
+                               ".PST LIKE + 5\n.SEL GO はい\n.SEL NO いいえ\n\n.LAB NO\n.PST LIKE - 9\n.SSL 0\n"
+                               "\n.LAB GO\n.SSL 0\n\n.LAB ROUTE_B\n.END\n\n.LAB DAY2\n.PST LIKE + 100\n.END\n");
+    ToolResult result = Run("trace " + script + " --iv " + iv + " --choose 2,1");
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output,
+              "{\"line\":2,\"kind\":9}\n{\"line\":3,\"kind\":10}\n{\"line\":5,\"kind\":34}\n{\"line\":6,\"kind\":5}\n"
+              "{\"line\":7,\"kind\":9}\n{\"line\":8,\"kind\":26}\n{\"line\":15,\"kind\":34}\n{\"line\":16,\"kind\":5}\n"
+              "{\"line\":17,\"kind\":9}\n{\"line\":18,\"kind\":27}\n{\"vars\":[[\"LIKE\",96]]}\n{\"result\":1}\n");
+
+    result = Run("trace " + script + " --iv " + iv + " --choose 1,2");
+    EXPECT_NE(result.output.find("{\"line\":13,\"kind\":5}\n{\"line\":14,\"kind\":27}\n{\"vars\":[[\"LIKE\",5]]}"),
+              std::string::npos)
+        << result.output;
+
+    result = Run("trace " + script + " --iv " + iv + " --page 4 --replay --choose 2");
+    EXPECT_EQ(result.output.rfind("{\"line\":16,\"kind\":5}\n{\"line\":17,\"kind\":9}\n", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("{\"vars\":[[\"LIKE\",0]]}\n{\"result\":1}\n"), std::string::npos) << result.output;
+}
+
+TEST_F(ToolTest, TraceReportsRunTimeErrors) {
+    std::string script = Write("err.txt", ".SEL A はい\n.SEL B いいえ\n\n.LAB A\n");
+    ToolResult result = Run("trace " + script + " --choose 2");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "{\"line\":2,\"kind\":10}\n" + script + "(3): Runtime Error: ラベルが見つかりません。[B]\n" +
+                                 script + ":3: ラベルが見つかりません。[B]\n");
+    result = Run("trace " + script + " --page 9");
+    EXPECT_EQ(result.output, script + "(9): Runtime Error: 再開できるページが見つかりません\n" + script +
+                                 ":9: 再開できるページが見つかりません\n");
+    EXPECT_EQ(Run("trace " + script + " --choose x").exitCode, 2);
+}
+
+}  // namespace

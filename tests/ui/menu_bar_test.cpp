@@ -1,0 +1,103 @@
+// The menu bar view and the driver dialog in a Dear ImGui context without any graphics
+// (as ImGui's own null example does): labels, the bar's height, a click opening a popup
+// and choosing a command, a greyed item that cannot be chosen, the dialog's buttons.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "ui/driver_dialog.h"
+#include "ui/menu_bar.h"
+
+namespace ui {
+namespace {
+
+class NullImGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800, 622);
+        io.DeltaTime = 1.0f / 60;
+        unsigned char* pixels;
+        int width, height;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    void TearDown() override { ImGui::DestroyContext(); }
+
+    // One frame with the mouse at (x, y), the left button as given.
+    template <typename Draw>
+    void Frame(float x, float y, bool down, Draw draw) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(x, y);
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        draw();
+        ImGui::Render();
+    }
+    // Clicks at (x, y) and returns what `draw` reported in the frame of the release.
+    template <typename Draw>
+    int Click(float x, float y, Draw draw) {
+        Frame(x, y, false, draw);
+        Frame(x, y, true, draw);
+        int result = 0;
+        Frame(x, y, false, [&] { result = draw(); });
+        Frame(x, y, false, draw);
+        return result;
+    }
+};
+
+MenuDescription TestMenu() {
+    MenuItem popup;
+    popup.text = u"シナリオ";
+    MenuItem back;
+    back.id = 40003;
+    back.text = u"タイトルに戻る(&X)";
+    MenuItem save;
+    save.id = 40010;
+    save.text = u"セーブする(&S)";
+    save.grayed = true;
+    popup.children = {back, save};
+    return {popup};
+}
+
+TEST(MenuBarLabel, DropsTheMnemonicMark) {
+    EXPECT_EQ(MenuBarView::Label(u"タイトルに戻る(&X)"), "タイトルに戻る(X)");
+    EXPECT_EQ(MenuBarView::Label(u"A&&B"), "A&B");
+}
+
+TEST_F(NullImGui, ClickOpensThePopupAndChoosesACommandButNotAGreyedOne) {
+    MenuBarView view;
+    view.SetMenu(TestMenu(), 1);
+    auto draw = [&] { return view.Draw(); };
+    Frame(400, 300, false, draw);
+    ASSERT_GT(view.Height(), 0);
+    EXPECT_FALSE(view.PopupOpen());
+    EXPECT_EQ(Click(12, view.Height() / 2.0f, draw), 0);
+    EXPECT_TRUE(view.PopupOpen()) << "a click on the popup's title opens it";
+    const float line = ImGui::GetFrameHeight();
+    EXPECT_EQ(Click(30, view.Height() + line * 1.5f, draw), 0) << "the greyed item was chosen";
+    EXPECT_EQ(Click(30, view.Height() + line * 0.5f, draw), 40003);
+}
+
+TEST_F(NullImGui, DriverDialogEndsWithTheSelectionOrCancel) {
+    DriverDialog dialog({u"Display A", u"Display B"});
+    auto draw = [&] {
+        dialog.Draw();
+        return 0;
+    };
+    for (int i = 0; i < 3; ++i) Frame(0, 0, false, draw);
+    EXPECT_FALSE(dialog.Done());
+    // Find the buttons: the dialog is centred; try points along its last row.
+    ImGuiWindow* window = ImGui::FindWindowByName("ドライバの選択");
+    ASSERT_NE(window, nullptr);
+    ImVec2 pos = window->Pos, size = window->Size;
+    float y = pos.y + size.y - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight() / 2;
+    Click(pos.x + ImGui::GetStyle().WindowPadding.x + 4, y, draw);
+    ASSERT_TRUE(dialog.Done()) << "the OK button was not hit";
+    EXPECT_EQ(dialog.Result(), 0) << "OK ends with the selected first display";
+}
+
+}  // namespace
+}  // namespace ui

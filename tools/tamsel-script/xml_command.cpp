@@ -1,0 +1,116 @@
+// tamsel-script xml FILE: parses a layout file as the game does (ParseXml with trimmed
+// text) and prints its tree as one JSON value on one line:
+//   element  {"name":"…","attrs":[["n","v"],…],"children":[…]}
+//   text     {"text":"…"}
+// A file that cannot be read or parsed gives a message naming it (and the line) and exit 1.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "lib/text.h"
+#include "lib/xml_tree.h"
+
+namespace tamsel_script {
+namespace {
+
+void AppendJsonString(std::string& out, const std::u16string& text) {
+    out += '"';
+    for (unsigned char c : lib::Utf16ToUtf8(text)) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    out += '"';
+}
+
+void AppendOpening(std::string& out, const XmlNode& node) {
+    if (node.kind == kXmlText) {
+        out += "{\"text\":";
+        AppendJsonString(out, node.text);
+        out += '}';
+        return;
+    }
+    out += "{\"name\":";
+    AppendJsonString(out, node.name);
+    out += ",\"attrs\":[";
+    for (size_t i = 0; i < node.attributes.size(); ++i) {
+        if (i) out += ',';
+        out += '[';
+        AppendJsonString(out, node.attributes[i].name);
+        out += ',';
+        AppendJsonString(out, node.attributes[i].value);
+        out += ']';
+    }
+    out += "],\"children\":[";
+}
+
+// Writes the tree with an explicit stack, so a deeply nested file cannot exhaust ours.
+std::string ToJson(const XmlNode& root) {
+    struct Frame {
+        const XmlNode* node;
+        size_t next;
+    };
+    std::string out;
+    AppendOpening(out, root);
+    std::vector<Frame> stack{{&root, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.node->children.size()) {
+            out += "]}";
+            stack.pop_back();
+            continue;
+        }
+        const XmlNode& child = *frame.node->children[frame.next];
+        if (frame.next++) out += ',';
+        AppendOpening(out, child);
+        if (child.kind == kXmlElement) stack.push_back({&child, 0});
+    }
+    return out;
+}
+
+int RunXml(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: tamsel-script xml FILE\n");
+        return 2;
+    }
+    const std::string& path = args[0];
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot open the file\n", path.c_str());
+        return 1;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int line = 0;
+    XmlNode* root = ParseXml(bytes.data(), bytes.size(), XML::kXmlTrimText, &line);
+    if (!root) {
+        if (line > 0)
+            std::fprintf(stderr, "%s(%d): XML parse error\n", path.c_str(), line);
+        else
+            std::fprintf(stderr, "%s: no element found\n", path.c_str());
+        return 1;
+    }
+    std::string json = ToJson(*root);
+    FreeXml(root);
+    std::printf("%s\n", json.c_str());
+    return 0;
+}
+
+CommandRegistration registration("xml", "FILE", RunXml);
+
+}  // namespace
+}  // namespace tamsel_script
