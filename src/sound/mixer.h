@@ -52,7 +52,8 @@ public:
     // Stops; the cursor stays where it is.
     HRESULT Stop();
     HRESULT SetCurrentPosition(uint32_t offset);
-    // The play cursor: the byte offset the mixer has read to.
+    // The play cursor: the byte offset the mixer has read to (for a rate-converted buffer
+    // half the filter, about half a millisecond, ahead of what is heard).
     HRESULT GetCurrentPosition(uint32_t* playCursor) const;
     bool IsPlaying() const;
     // Attenuation −10000 (silent) .. 0 in hundredths of a decibel.
