@@ -24,6 +24,21 @@ void SetRaw(int rawKey, bool down) {
     }
 }
 
+// The character the window receives when the key goes down, as with the SDL backend:
+// Enter types a carriage return and Esc an escape; the other keys of the script type
+// nothing.
+char16_t TypedControl(int rawKey) {
+    switch (rawKey) {
+        case dik::kReturn:
+        case dik::kNumpadEnter: return u'\r';
+        case dik::kEscape: return u'\x1B';
+        default: return 0;
+    }
+}
+
+// Control characters come with the key that typed them, which the recording holds.
+bool IsControlCharacter(char16_t ch) { return ch < 0x20 || ch == 0x7F; }
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -38,6 +53,11 @@ void InputScriptRunner::Stop(const InputCommand& command, int exitCode, const st
 
 void InputScriptRunner::SetRawKey(int rawKey, bool down) {
     SetRaw(rawKey, down);
+    if (char16_t ch = down ? TypedControl(rawKey) : 0) {
+        port::Event event{port::EventType::Char};
+        event.ch = ch;
+        port::headless::PushEvent(event);
+    }
     m_nInputFrame = port::FrameCount();
 }
 
@@ -176,7 +196,7 @@ void SessionRecorder::OnRawInput(const port::RawInput& raw) {
 
 void SessionRecorder::OnEvent(const port::Event& event) {
     if (event.type == port::EventType::CloseRequest) m_actions.push_back("close");
-    if (event.type == port::EventType::Char) m_typed += event.ch;
+    if (event.type == port::EventType::Char && !IsControlCharacter(event.ch)) m_typed += event.ch;
 }
 
 void SessionRecorder::OnCommand(int id) { m_actions.push_back("menu " + std::to_string(id)); }

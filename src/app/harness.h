@@ -7,11 +7,13 @@
 // `frames N` runs the next N frames, the one about to run included; `sync` runs frames
 // until one in which the game waits for the player, and never counts the frame that
 // already received the script's last input.  One frame after the last command the game
-// ends as by the quit request.
+// ends as by the quit request.  Pressing Enter or Esc also types its control character,
+// as the key does in the window.
 //
 // The recorder writes the session's input as a script the runner replays: for each frame
 // with input, a `sync` when the game waited for the player in that frame and `frames N`
-// (the frames since the previous input) otherwise, then the inputs of the frame.
+// (the frames since the previous input) otherwise, then the inputs of the frame.  Typed
+// control characters are left out: they come back with the key that typed them.
 #pragma once
 
 #include <cstdint>

@@ -39,6 +39,7 @@ protected:
         RegisterFrameCommands();
         lib::SetFrameStepFunction(&FrameStep);
         InputStart(1.0 / 60);
+        lib::Input() = lib::InputState{};
         dir = std::filesystem::path(::testing::TempDir()) / (std::string("harness_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
@@ -77,6 +78,8 @@ protected:
                 const lib::InputState& in = lib::Input();
                 log.Add("click " + std::to_string(bits) + " at " + std::to_string(in.cursorX) + "," +
                         std::to_string(in.cursorY));
+                if (in.typedChar != 0) log.Add("typed " + std::to_string(in.typedChar));
+                lib::Input().typedChar = 0;
                 if (bits & lib::kInputEscape) {
                     uint32_t skip = lib::WaitInput(0, lib::kWaitOnSkipKey);
                     log.Add("skip " + std::to_string(skip));
@@ -110,8 +113,8 @@ TEST_F(HarnessTest, ClicksKeysMovesAndTheEndOfTheScript) {
         "sync\npress LButton\nframes 3\nrelease LButton\nframes 1\n")));
     EXPECT_EQ(Run(harness), "quit");
     EXPECT_EQ(log.lines, (std::vector<std::string>{
-        "click 4096 at 10,20", "click 8192 at 10,20", "click 16 at 30,40", "click 32 at 30,40",
-        "skip 65536", "click 4096 at 30,40"}));
+        "click 4096 at 10,20", "click 8192 at 10,20", "click 16 at 30,40", "typed 13",
+        "click 32 at 30,40", "typed 27", "skip 65536", "click 4096 at 30,40"}));
 }
 
 TEST_F(HarnessTest, MenuTypeAnswerAndClose) {
@@ -120,25 +123,26 @@ TEST_F(HarnessTest, MenuTypeAnswerAndClose) {
         "sync\nmove 1 2\nmenu 40003\nframes 1\nsync\ntype ab\nsync\ntap Enter\nsync\n"
         "answer no\nclose\nsync\nanswer yes\nclose\nframes 5\n")));
     EXPECT_EQ(Run(harness), "quit");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"code 0", "click 16 at 1,2"}));
-    EXPECT_EQ(lib::Input().typedChar, u'b');
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"code 0", "click 16 at 1,2", "typed 13"}))
+        << "the last character typed before the Enter key's own is replaced by it";
     EXPECT_EQ(port::headless::QueuedAnswers(), 0u) << "both answers must have been used";
 }
 
 TEST_F(HarnessTest, WheelAndTypedTextReachTheFramesAfterTheCommand) {
     Harness harness;
-    ASSERT_TRUE(harness.LoadInputScript(Write("w.txt", "sync\nwheel -2\nsync\ntype xy\nsync\n")));
+    ASSERT_TRUE(harness.LoadInputScript(Write("w.txt", "sync\nwheel -2\nsync\ntype xy\nsync\ntap Enter\nsync\n")));
     auto game = [&] {
         for (;;) {
             lib::MarkWaitingForPlayer();
             FrameStep();
             const lib::InputState& in = lib::Input();
             if (in.wheel != 0) log.Add("wheel " + std::to_string(in.wheel));
-            if (in.Held & lib::kInputCharTyped) log.Add(std::string("char ") + static_cast<char>(in.typedChar));
+            if (in.Held & lib::kInputCharTyped) log.Add("char " + std::to_string(in.typedChar));
         }
     };
     EXPECT_EQ(Run(harness, game), "quit");
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"wheel -2", "char x", "char y"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"wheel -2", "char 120", "char 121", "char 13"}))
+        << "Enter types a carriage return, as the window's key does";
 }
 
 TEST_F(HarnessTest, FramesAndWaitLetTimePass) {
@@ -212,6 +216,7 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
                 port::headless::SetCursor(frame < 20 ? 5 : 50, 7);
                 port::headless::SetButton(0, frame >= 10 && frame < 12);
                 port::headless::SetKey(dik::kReturn, frame >= 30 && frame < 40);
+                if (frame == 30) port::headless::PushEvent(port::Event{port::EventType::Char, {}, u'\r'});
                 if (frame == 50) {
                     port::headless::QueueAnswer(port::MsgAnswer::Yes);
                     port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
@@ -230,6 +235,9 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
     }
     std::vector<std::string> played = log.lines;
     log.lines.clear();
+    std::ifstream in(recorded);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(script.find("type"), std::string::npos) << "the key's carriage return comes back with the key:\n" << script;
     port::headless::SetButton(0, false);
     port::headless::SetKey(dik::kReturn, false);
     Frame().QuitRequested = false;   // a new run of the game
@@ -237,7 +245,7 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
     ASSERT_TRUE(replay.LoadInputScript(recorded));
     EXPECT_EQ(Run(replay), "quit");
     EXPECT_EQ(log.lines, played);
-    EXPECT_EQ(played.size(), 2u);
+    EXPECT_EQ(played.size(), 3u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 constexpr float kFontPixels = 16.0f;        // the height of the system's menu text
 
 ImGuiContext* g_context = nullptr;
+SDL_Window* g_window = nullptr;
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
@@ -31,6 +32,17 @@ void LoadJapaneseFont(ImGuiIO& io) {
         internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
 }
 
+// The platform backend reads the cursor through the global X pointer state, which SDL
+// refreshes only on XInput2 raw motion; pointers that send none (XTest, some remote
+// desktops) would leave ImGui's cursor where the last click was.  SDL's own window state,
+// updated by every motion event, is what the game reads too.
+void TakeMouseFromWindowEvents() {
+    if (SDL_GetMouseFocus() != g_window) return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+}
+
 }  // namespace
 
 namespace internal::imgui {
@@ -43,6 +55,7 @@ void Init(SDL_Window* window, SDL_Renderer* renderer) {
     io.LogFilename = nullptr;
     LoadJapaneseFont(io);
     ImGui_ImplSDL2_InitForSDLRenderer(window);
+    g_window = window;
     ImGui_ImplSDLRenderer_Init(renderer);
 }
 
@@ -52,6 +65,7 @@ void Shutdown() {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(g_context);
     g_context = nullptr;
+    g_window = nullptr;
 }
 
 void ProcessEvent(const SDL_Event& event) {
@@ -62,6 +76,7 @@ void RenderFrame() {
     if (!g_context || !g_hook) return;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    TakeMouseFromWindowEvents();
     ImGui::NewFrame();
     g_hook(g_hookUser);
     ImGui::Render();
