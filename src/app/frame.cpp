@@ -195,7 +195,7 @@ void GameFrame::Step() {
     if (m_pObserver != nullptr) m_pObserver->OnRawInput(raw);
     if ((lib::Input().Held & lib::kInputQuit) != 0) ThrowQuit(kQuitLineF12);
     if (m_pDisplay != nullptr && !m_pDisplay->IsWindowed()) {
-        TrackMenuOverlay(raw.cursorY, MenuBarPopupOpen());
+        TrackMenuOverlay(raw.cursorY, MenuBarInUse());
     }
     RunACTs(0, 0);
     RunACTs(1, 1);
@@ -228,8 +228,8 @@ void GameFrame::SwitchFullScreen() {
     Menu().Touch();
 }
 
-void GameFrame::TrackMenuOverlay(int cursorY, bool popupOpen) {
-    bool show = cursorY < 2 || (m_bMenuBarShown && popupOpen);
+void GameFrame::TrackMenuOverlay(int cursorY, bool barInUse) {
+    bool show = cursorY < 2 || (m_bMenuBarShown && barInUse);
     if (show == m_bMenuBarShown) return;
     m_bMenuBarShown = show;
     Menu().Touch();

@@ -76,8 +76,10 @@ public:
     // window for full screen and put back when the result is window mode.
     void SwitchFullScreen();
     // Full screen: the menu bar shows while the cursor is in the top two rows of the
-    // client area (and stays while one of its popups is open).
-    void TrackMenuOverlay(int cursorY, bool popupOpen);
+    // client area, and stays while it is in use: the cursor on the bar or a popup, or a
+    // popup open.  (A window's menu bar lies outside the client area, so the cursor on it
+    // never counted as leaving the top rows.)
+    void TrackMenuOverlay(int cursorY, bool barInUse);
     bool MenuBarShown() const { return m_bMenuBarShown; }
 
     // "SkipFrame" (1, 2, 4, 8, 16; 0 automatic) and the screen's counter and reload.

@@ -35,7 +35,7 @@ void RemoveMenuBar() {
     g_bInstalled = false;
 }
 
-bool MenuBarPopupOpen() { return g_view.PopupOpen(); }
+bool MenuBarInUse() { return g_view.PopupOpen() || port::imgui_host::WantsMouse(); }
 
 bool MenuBarNeedsFrame(const port::RawInput& raw) {
     if (!g_bInstalled || !port::imgui_host::Available()) return false;

@@ -15,7 +15,8 @@ void RemoveMenuBar();
 // changed since it was last drawn, the cursor is over the bar, a popup is open, or ImGui
 // holds the mouse or the keyboard.
 bool MenuBarNeedsFrame(const port::RawInput& raw);
-// A popup of the bar was open at its last drawing.
-bool MenuBarPopupOpen();
+// The cursor was on the bar or one of its popups, or a popup was open, at the bar's last
+// drawing: in full screen the bar then stays although the cursor left the top two rows.
+bool MenuBarInUse();
 
 }  // namespace app

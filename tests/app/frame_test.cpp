@@ -249,12 +249,14 @@ TEST_F(FrameTest, FullScreenSwitchTakesTheMenuBarOff) {
     EXPECT_TRUE(port::IsFullScreen());
     EXPECT_FALSE(display.IsWindowed());
     EXPECT_FALSE(Frame().MenuBarShown());
+    Frame().TrackMenuOverlay(2, true);
+    EXPECT_FALSE(Frame().MenuBarShown()) << "row 2 is not one of the top two rows";
     Frame().TrackMenuOverlay(1, false);
     EXPECT_TRUE(Frame().MenuBarShown()) << "the top two rows show the bar";
-    Frame().TrackMenuOverlay(300, true);
-    EXPECT_TRUE(Frame().MenuBarShown()) << "an open popup keeps it";
+    Frame().TrackMenuOverlay(15, true);
+    EXPECT_TRUE(Frame().MenuBarShown()) << "the cursor on the bar or an open popup keeps it";
     Frame().TrackMenuOverlay(300, false);
-    EXPECT_FALSE(Frame().MenuBarShown());
+    EXPECT_FALSE(Frame().MenuBarShown()) << "leaving the bar hides it";
     Frame().PostCommand(kCmdToggleFullScreen);
     FrameStep();
     EXPECT_FALSE(port::IsFullScreen());
