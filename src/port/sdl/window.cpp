@@ -8,6 +8,7 @@
 // kept in full screen, the rest black.  Cursor positions go back through the same
 // viewport, so the game always sees 800 × 600 coordinates.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "port/imgui_host.h"
@@ -147,13 +148,13 @@ void SdlBackend::WaitNextFrame() {
     uint64_t now = SDL_GetPerformanceCounter();
     // With vsync the present has waited for the refresh already; a frame that still came
     // back in under half a period (a hidden window, a driver that ignores vsync) is paced
-    // by sleeping, as it is without vsync.
+    // by sleeping, as it is without vsync.  The sleep is never topped up by spinning: an
+    // idle game must cost next to no CPU, and a late wake-up of a fraction of a
+    // millisecond does not show.
     uint64_t earliest = m_lastFrame + (m_vsync ? period / 2 : period);
     if (m_lastFrame != 0 && now < earliest) {
         uint64_t target = m_lastFrame + period;
-        SDL_Delay(static_cast<uint32_t>((target - now) * 1000 / frequency));
-        while (SDL_GetPerformanceCounter() < target) {
-        }
+        std::this_thread::sleep_for(std::chrono::nanoseconds((target - now) * 1000000000 / frequency));
         now = SDL_GetPerformanceCounter();
     }
     m_lastFrame = now;
