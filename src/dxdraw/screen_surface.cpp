@@ -49,7 +49,11 @@ void DxScreenSurface32::SetBackground(DxSurface32* surface) {
         m_dirty.Add(painted);
         m_pBackground.reset();
     }
-    if (surface != nullptr) m_pBackground = std::make_unique<DxSprite>(surface, nullptr, kBackgroundMode);
+    if (surface == nullptr) return;
+    m_pBackground = std::make_unique<DxSprite>(surface, nullptr, kBackgroundMode);
+    // The background joins the screen as a child would, so it is painted at the next
+    // frame whatever the state of its surface's modified area.
+    m_pBackground->OnMessage(VM_ATTACHED, 0, 0);
 }
 
 PaintContext DxScreenSurface32::MakePaintContext(DxDisplay* display) {

@@ -84,6 +84,26 @@ TEST_F(DrawTreeTest, ChangedPixelsRepaintOnlyTheTouchedPart) {
     EXPECT_TRUE(SameRects(Frame(), {{210, 305, 230, 325}}));
 }
 
+// A sprite showing one cell of a larger sheet: only the changed pixels inside the cell
+// count, placed where the cell lies on the screen (its hot spot included).
+TEST_F(DrawTreeTest, ChangedPixelsOfACellRepaintTheirPartOfTheCell) {
+    auto* sheet = new DxSurface32();
+    ASSERT_TRUE(sheet->Create(100, 100));
+    SPRITECELL cell{40, 30, 5, 5, 20, 10, 60, 40, 0};
+    auto* sprite = new DxSprite(sheet, &cell, 0);
+    root.AddChild(sprite);
+    sprite->SetPosition(300, 200);
+    EXPECT_TRUE(SameRects(Frame(), {{295, 195, 335, 225}}));
+    RECT touched{50, 0, 80, 20};   // straddles the cell's top right corner
+    sheet->Fill(&touched, 0xFFFFFF, 255);
+    EXPECT_TRUE(SameRects(Frame(), {{325, 195, 335, 205}}));
+    RECT outside{0, 60, 10, 70};
+    sheet->Fill(&outside, 0xFFFFFF, 255);
+    EXPECT_TRUE(SameRects(Frame(), {})) << "pixels outside the cell change nothing on screen";
+    sprite->Destroy();
+    sheet->Release();
+}
+
 TEST_F(DrawTreeTest, ChangedPixelsOfAMovedSpriteRepaintWholeRectangles) {
     DxSurfaceSprite32* sprite = AddSprite(20, 20, 0, 0);
     Frame();

@@ -102,5 +102,32 @@ TEST(ScreenSurface, CaptureCopiesTheBackBuffer) {
     copy->Release();
 }
 
+// A background whose surface has no modified area left (drawn and committed elsewhere
+// before) is painted once it is set, and its removal repaints what it covered.
+TEST(ScreenSurface, BackgroundIsPaintedWhenSetAndRepaintedAwayWhenRemoved) {
+    DxScreenSurface32 screen;
+    ASSERT_TRUE(screen.CreateBackBuffer(800, 600));
+    PaintContext context = screen.MakePaintContext(nullptr);
+    screen.Redraw(true, context, false);
+    screen.CommitFrame();
+    auto* picture = new DxSurface32();
+    ASSERT_TRUE(picture->Create(800, 600));
+    picture->Fill(nullptr, 0x336699, 255);
+    picture->ClearModifiedRect();
+    auto pixel = [&] { return *reinterpret_cast<const uint32_t*>(screen.BackBuffer()->PixelAddress(400, 300)); };
+    screen.SetBackground(picture);
+    screen.Redraw(false, context, false);
+    screen.CommitFrame();
+    EXPECT_EQ(pixel() & 0xFFFFFF, 0x336699u);
+    screen.Redraw(false, context, false);
+    EXPECT_EQ(screen.DirtyRects().Count(), 0) << "a painted background repaints nothing more";
+    screen.CommitFrame();
+    screen.SetBackground(nullptr);
+    screen.Redraw(false, context, false);
+    screen.CommitFrame();
+    EXPECT_EQ(pixel() & 0xFFFFFF, 0u);
+    picture->Release();
+}
+
 }  // namespace
 }  // namespace DxDraw
