@@ -109,10 +109,14 @@ struct LineParser {
         return true;
     }
 
-    bool Parse(std::string_view name, std::string_view rest, InputCommand& command);
+    // `rest` is the line after the command's name, trimmed; `verbatim` is the same after
+    // the one blank that ends the name, with its spaces kept (the text of `type`).
+    bool Parse(std::string_view name, std::string_view rest, std::string_view verbatim,
+               InputCommand& command);
 };
 
-bool LineParser::Parse(std::string_view name, std::string_view rest, InputCommand& c) {
+bool LineParser::Parse(std::string_view name, std::string_view rest, std::string_view verbatim,
+                       InputCommand& c) {
     constexpr int kAnyInt = -2147483647;
     std::vector<std::string_view> w = Words(rest);
     if (name == "sync") {
@@ -150,8 +154,8 @@ bool LineParser::Parse(std::string_view name, std::string_view rest, InputComman
     }
     if (name == "type") {
         c.kind = InputCommandKind::Type;
-        c.text = std::string(Trim(rest));
-        if (c.text.empty()) return Fail("type needs a text");
+        c.text = std::string(verbatim);
+        if (verbatim.empty()) return Fail("type needs a text");
         return true;
     }
     if (name == "menu") {
@@ -211,14 +215,18 @@ std::vector<InputCommand> ParseInputScript(std::string_view text,
     while (!text.empty() || line == 0) {
         ++line;
         size_t end = text.find('\n');
-        std::string_view rest = Trim(text.substr(0, end));
+        std::string_view whole = text.substr(0, end);
+        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
+        std::string_view rest = Trim(whole);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (!rest.empty() && rest.front() != '#') {
             std::string_view name = NextWord(rest);
+            std::string_view verbatim = whole.substr(static_cast<size_t>(name.data() + name.size() - whole.data()));
+            if (!verbatim.empty()) verbatim.remove_prefix(1);
             InputCommand command;
             command.line = line;
             LineParser parser{line, error};
-            if (!parser.Parse(name, rest, command)) return {};
+            if (!parser.Parse(name, rest, verbatim, command)) return {};
             commands.push_back(std::move(command));
         }
         if (text.empty()) break;

@@ -5,6 +5,8 @@
 // Commands: sync [N] · wait MS · frames N · move X Y · click [X Y] · rclick [X Y] ·
 // press KEY · release KEY · tap KEY · wheel N · type TEXT · menu ID · answer ANSWER ·
 // shot PATH · close.
+// TEXT of `type` is the rest of the line after the one blank that follows the name, its
+// spaces kept (a recorded session may have typed some); a trailing CR is dropped.
 // KEY: Enter Esc Up Down Left Right LCtrl RCtrl F12 KP0-KP9 KPEnter, and for press and
 // release also the mouse buttons LButton RButton MButton (case does not matter).
 // ANSWER: yes no ok cancel abort retry ignore.

@@ -248,5 +248,48 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
     EXPECT_EQ(played.size(), 3u);
 }
 
+// Typed spaces survive the recording: the replay types the same characters.
+TEST_F(HarnessTest, RecordedTypingKeepsItsSpaces) {
+    auto typing = [&] {
+        for (;;) {
+            lib::MarkWaitingForPlayer();
+            FrameStep();
+            if (lib::Input().Held & lib::kInputCharTyped) log.Add("char " + std::to_string(lib::Input().typedChar));
+        }
+    };
+    std::string recorded = (dir / "typed.txt").string();
+    {
+        Harness recorder;
+        ASSERT_TRUE(recorder.StartRecording(recorded));
+        struct Typist : FrameObserver {
+            Harness* inner;
+            int frame = 0;
+            void BeforeFrame() override {
+                if (++frame == 3) {
+                    for (char16_t ch : std::u16string(u" a ")) port::headless::PushEvent(port::Event{port::EventType::Char, {}, ch});
+                }
+                if (frame == 6) port::headless::PushEvent(port::Event{port::EventType::Char, {}, u' '});
+                if (frame == 9) port::headless::SetKey(dik::kF12, true);
+                inner->BeforeFrame();
+            }
+            void OnEvent(const port::Event& event) override { inner->OnEvent(event); }
+            void AfterFrame() override { inner->AfterFrame(); }
+        } typist;
+        typist.inner = &recorder;
+        Frame().SetObserver(&typist);
+        EXPECT_THROW(typing(), ExceptionHandleT);
+        Frame().SetObserver(nullptr);
+        port::headless::SetKey(dik::kF12, false);
+    }
+    // The three characters of one frame reach the game as one, the last of them.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"char 32", "char 32"}));
+    log.lines.clear();
+    Harness replay;
+    ASSERT_TRUE(replay.LoadInputScript(recorded));
+    EXPECT_EQ(Run(replay, typing), "quit");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"char 32", "char 97", "char 32", "char 32"}))
+        << "the replay types one character a frame";
+}
+
 }  // namespace
 }  // namespace app

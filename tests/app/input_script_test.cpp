@@ -13,10 +13,11 @@ TEST(InputScriptParse, EveryCommand) {
         "# a comment\n"
         "sync\nsync 10\nwait 250\nframes 3\nmove -5 600\nclick\nclick 10 20\nrclick 1 2\n"
         "press LCtrl\nrelease lbutton\ntap KP7\nwheel -3\ntype なまえ Abc\nmenu 40003\n"
-        "answer yes\nanswer No\nshot out dir/a.png\nclose\n\n   \n",
+        "answer yes\nanswer No\nshot out dir/a.png\nclose\n\n   \n"
+        "type  a b \r\ntype   \n",
         error);
     ASSERT_FALSE(error) << error->message;
-    ASSERT_EQ(commands.size(), 18u);
+    ASSERT_EQ(commands.size(), 20u);
     EXPECT_EQ(commands[0].a, kDefaultSyncFrames);
     EXPECT_EQ(commands[0].line, 2);
     EXPECT_EQ(commands[1].a, 10);
@@ -36,6 +37,8 @@ TEST(InputScriptParse, EveryCommand) {
     EXPECT_EQ(commands[16].text, "out dir/a.png");
     EXPECT_EQ(commands[17].kind, InputCommandKind::Close);
     EXPECT_EQ(commands[17].line, 19);
+    EXPECT_EQ(commands[18].text, " a b ") << "the typed text keeps its spaces, not the line's CR";
+    EXPECT_EQ(commands[19].text, "  ") << "spaces alone are a text, as a recording may hold";
 }
 
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
@@ -53,7 +56,7 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
         {"press Space\n", 1, "unknown key 'Space'"},
         {"tap LButton\n", 1, "unknown key 'LButton'"},
         {"answer maybe\n", 1, "unknown answer 'maybe'"},
-        {"# c\n\ntype   \n", 3, "type needs a text"},
+        {"# c\n\ntype \n", 3, "type needs a text"},
         {"close now\n", 1, "close takes 0 argument(s), got 1"},
         {"menu 0\n", 1, "menu command must be at least 1"},
         {"shot\n", 1, "shot needs a file name"},
