@@ -141,6 +141,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
+    // The script drives the headless backend's keys, cursor and answers; with a window
+    // its commands would do nothing, and the run would look scripted without being so.
+    if (!options.inputScript.empty() && !options.headless) {
+        std::fprintf(stderr, "tamsel: --input needs --headless\n");
+        return false;
+    }
     return true;
 }
 

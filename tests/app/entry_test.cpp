@@ -105,7 +105,8 @@ TEST(EntryTest, BadCommandLinesAreRefusedWithCodeTwo) {
     };
     for (Case c : {Case{"--no-such-option", "unknown option '--no-such-option'"},
                    Case{"--headless --max-frames", "--max-frames needs a value"},
-                   Case{"--headless --max-frames ten", "--max-frames wants a count, not 'ten'"}}) {
+                   Case{"--headless --max-frames ten", "--max-frames wants a count, not 'ten'"},
+                   Case{"--input x.txt", "--input needs --headless"}}) {
         Outcome run = Tamsel(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
