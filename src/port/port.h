@@ -203,10 +203,10 @@ void UnlockAudio();
 
 using ServiceCallback = void (*)(void* user);
 
-// Runs `callback` every `periodMs`.  SDL: on a thread of its own (at the highest priority
-// the OS allows when `highPriority`).  Headless: on the thread that advances the virtual
-// clock, each time the clock passes a period (after the audio sink has pulled its
-// blocks), so runs are repeatable.
+// Runs `callback` every `periodMs`.  SDL: on a thread of its own, above normal priority
+// (the highest when `highPriority`) as far as the OS allows.  Headless: on the thread that
+// advances the virtual clock, each time the clock passes a period (after the audio sink
+// has pulled its blocks), so runs are repeatable.
 // The callback must not call StopService itself.
 bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
 // Stops the service; when it returns, the callback is not running and will not run again.
