@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <string>
@@ -325,6 +326,19 @@ TEST_F(SoundDeviceTest, WithoutADeviceEveryCallQuietlyDoesNothing) {
     sound::SetMasterVolume(-600);
 }
 
+TEST_F(SoundDeviceTest, PrimaryFormatTheMixerCannotTakeShowsTheFormatBox) {
+    TearDown();
+    port::StartOptions options;
+    options.backend = port::BackendKind::Headless;
+    ASSERT_TRUE(port::Start(options));
+    port::headless::QueueAnswer(port::MsgAnswer::Ok);
+    sound::SOUNDSTARTPARAMS params{1, kRate, 0, 2, 8, 0, 4};   // 8-bit output
+    EXPECT_EQ(sound::SoundStart(params), sound::DSERR_BADFORMAT);
+    EXPECT_EQ(port::headless::QueuedAnswers(), 0u) << "the SetPrimaryFormat box was shown";
+    EXPECT_EQ(sound::SoundPresent(), 0);
+    EXPECT_EQ(Play(Fixtures::Get().Tone("format.ogg", 0.5), 0, false), -1);
+}
+
 TEST_F(SoundDeviceTest, BadStreamsFailToStart) {
     Fixtures& files = Fixtures::Get();
     std::vector<uint8_t> good = EncodeVorbis(Tone(440.0, 1.0, kRate, 2, 0.4f), 2, kRate);
@@ -357,13 +371,20 @@ TEST_F(SoundDeviceTest, BadStreamsFailToStart) {
 }
 
 TEST_F(SoundDeviceTest, TruncatedStreamPlaysWhatItHasAndEnds) {
-    std::vector<uint8_t> good = EncodeVorbis(Tone(440.0, 2.0, kRate, 2, 0.4f), 2, kRate);
-    good.resize(good.size() / 2);
+    // Cut inside the last page: the pages before it are whole and hold most of the sweep.
+    std::vector<uint8_t> good = EncodeVorbis(Tone(200.0, 4.0, kRate, 2, 0.4f, 8000.0), 2, kRate);
+    const uint8_t capture[] = {'O', 'g', 'g', 'S'};
+    auto lastPage = std::find_end(good.begin(), good.end(), std::begin(capture), std::end(capture));
+    ASSERT_NE(lastPage, good.end());
+    good.resize(static_cast<size_t>(lastPage - good.begin()) + 100);
     int id = Play(Fixtures::Get().Write("truncated.ogg", good), 0, false);
-    if (id >= 0) {
-        AdvanceMs(2500);
-        EXPECT_EQ(sound::IsPlaying(id), 0);
-    }
+    ASSERT_GE(id, 0) << "the pages that are there still play";
+    const uint32_t total = sound::Channel(0).m_nTotalBytes;
+    EXPECT_GT(total, 0u);
+    EXPECT_LT(total, 4u * kRate * 4) << "the length is that of the pages that are there";
+    const uint32_t lengthMs = static_cast<uint32_t>(uint64_t{total} * 1000 / (kRate * 4));
+    AdvanceMs(lengthMs + 600);   // ends at the next segment boundary (half a second)
+    EXPECT_EQ(sound::IsPlaying(id), 0);
     EXPECT_EQ(sound::Channel(0).m_pBuffer, nullptr);
 }
 
