@@ -428,6 +428,14 @@ TEST_F(SoundDeviceTest, StaticSoundsLoadPlayAndReportBadImages) {
     EXPECT_EQ(diagnostics, "Could not parse wave resource!\n");
     EXPECT_FALSE(sound::PlayStaticSound(0));
     EXPECT_FALSE(sound::PlayStaticSound(128));
+
+    // A well-formed image in a format the mixer cannot play parses, and its buffer fails.
+    diagnostics.clear();
+    std::vector<uint8_t> wide = MakeWav(2, 44100, 24, std::vector<uint8_t>(600));
+    sound::LoadStaticSound(1, wide.data(), wide.size());
+    EXPECT_FALSE(sound::StaticSlot(1).hasBuffer);
+    EXPECT_EQ(sound::StaticSlot(1).imageBytes, wide.size()) << "the image is kept, as loaded";
+    EXPECT_EQ(diagnostics, "Could not fill sound buffer!\n");
     lib::SetDiagSink(previous);
 }
 
