@@ -191,7 +191,9 @@ struct AudioFormat {
 // Headless: a sink that pulls the callback block by block as virtual time passes, one
 // block ahead of the play position like a device buffer: after t ms it has pulled
 // floor(t × rate / 1000 / blockFrames) + 1 blocks (the first at the first advance).
-// Both backends use blocks of the first power of two lasting at least 16 ms.
+// Headless blocks are the first power of two lasting at least 16 ms; SDL asks for half
+// that (512 frames at 44100 Hz), so a sound started between two callbacks is heard
+// within about two blocks, well inside 50 ms.
 bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained);
 void CloseAudio();
 // Keeps the callback from running between the two calls.

@@ -33,7 +33,9 @@ bool SdlBackend::OpenAudio(int rate, AudioCallback callback, void* user, AudioFo
     wanted.freq = rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(AudioBlockFrames(rate));
+    // Half a headless block (11.6 ms at 44100 Hz): PlayStream to the first audible
+    // sample is then at most the prefill, one period and the queued block (about 30 ms).
+    wanted.samples = static_cast<Uint16>(AudioBlockFrames(rate) / 2);
     wanted.callback = FeedDevice;
     wanted.userdata = this;
     SDL_AudioSpec got{};
