@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -386,6 +388,74 @@ TEST_F(SoundDeviceTest, TruncatedStreamPlaysWhatItHasAndEnds) {
     AdvanceMs(lengthMs + 600);   // ends at the next segment boundary (half a second)
     EXPECT_EQ(sound::IsPlaying(id), 0);
     EXPECT_EQ(sound::Channel(0).m_pBuffer, nullptr);
+}
+
+// A member held in memory whose reads fail (with errno set, as a failing disk read does)
+// once the test says so.
+class FailingReader : public CComImpl<sound::IStreamReader> {
+public:
+    explicit FailingReader(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+    void StartFailing() { m_bFailing = true; }
+    bool Open(const std::u16string&) override { return true; }
+    int Close() override { return 1; }
+    uint32_t Read(void* buffer, uint32_t bytes) override {
+        if (m_bFailing) {
+            errno = EIO;
+            return 0;
+        }
+        uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(bytes, m_Bytes.size() - std::min(m_nPos, m_Bytes.size())));
+        std::memcpy(buffer, m_Bytes.data() + m_nPos, count);
+        m_nPos += count;
+        return count;
+    }
+    int64_t Seek(int64_t distance, int origin) override {
+        int64_t base = origin == sound::kStreamBegin ? 0 : origin == sound::kStreamCurrent ? int64_t(m_nPos) : int64_t(m_Bytes.size());
+        if (base + distance < 0) return -1;
+        m_nPos = static_cast<size_t>(base + distance);
+        return base + distance;
+    }
+    int64_t Tell() override { return static_cast<int64_t>(m_nPos); }
+    uint64_t GetSize() override { return m_Bytes.size(); }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    size_t m_nPos = 0;
+    bool m_bFailing = false;
+};
+
+TEST_F(SoundDeviceTest, ReaderFailingInMidStreamEndsALoopInsteadOfHanging) {
+    // libvorbisfile takes a failed read while decoding for the end of the data, and the
+    // rewind of the next pass fails too: the looping stream must end there, not spin in
+    // the decode loop nor play silence round and round.
+    auto* reader = new FailingReader(EncodeVorbis(Tone(200.0, 4.0, kRate, 2, 0.4f, 8000.0), 2, kRate));
+    auto* control = new sound::CStreamControl_Ogg(reader);   // takes the reference
+    ASSERT_TRUE(control->Open(u"member.ogg"));
+    sound::SoundChannel channel{};
+    channel.m_Format = control->GetFormat();
+    control->ComputeBufferSize(&channel);
+    channel.m_nFlags = sound::kChannelPlaying | sound::kChannelLoop;
+    const uint32_t segmentBytes = channel.m_nSegmentSize;
+    const uint32_t fullLength = channel.m_nTotalBytes;
+    std::vector<uint8_t> segment(segmentBytes);
+    ASSERT_EQ(control->Read(&channel, segment.data(), segmentBytes), segmentBytes);
+
+    reader->StartFailing();
+    const int passReads = static_cast<int>(fullLength / segmentBytes) + 2;
+    int reads = 0;
+    auto ended = [&channel] {
+        return (channel.m_nFlags & sound::kChannelDataEnded) && !(channel.m_nFlags & sound::kChannelLoop);
+    };
+    while (!ended() && reads < 3 * passReads) {
+        control->Read(&channel, segment.data(), segmentBytes);
+        ++reads;
+    }
+    EXPECT_TRUE(ended()) << "still looping after " << reads << " reads";
+    EXPECT_LE(reads, passReads) << "ended at the end of the pass that failed";
+    EXPECT_LT(channel.m_nTotalBytes, fullLength) << "the length is what was good";
+    std::fill(segment.begin(), segment.end(), 0xAA);
+    EXPECT_EQ(control->Read(&channel, segment.data(), segmentBytes), 0u);
+    EXPECT_EQ(std::count(segment.begin(), segment.end(), 0), static_cast<long>(segment.size())) << "silence after the end";
+    control->Release();
 }
 
 TEST_F(SoundDeviceTest, ChainedLinkOfAnotherChannelCountEndsTheStreamThere) {
