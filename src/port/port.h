@@ -97,7 +97,10 @@ bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height);
 // [SECTION] Events
 
 enum class EventType {
-    CloseRequest,  // the close box, Alt+F4
+    CloseRequest,  // the close box, Alt+F4: the game asks before it ends
+    Terminate,     // the session or a signal (SIGTERM, SIGINT) ends the program: the game
+                   // ends in order at once, without asking, so its files are written back
+                   // and the instance lock is released
     Activate,      // the application became active
     Deactivate,    // the application became inactive
     Expose,        // part of the window must be repainted: `rect`

@@ -6,8 +6,14 @@
 //   sdl_smoke audio [FILE]  the device pulls the mixer, LockAudio holds it, the service
 //                           thread runs and stops; with FILE (the disk driver's output)
 //                           the mix must have reached the file
+//   sdl_smoke quit          a terminate signal reaches the game as Terminate; the message
+//                           box drawn in the window answers its keys, a closed window and
+//                           a terminate signal (which stays queued for the game)
 // Prints one line per failed check and exits 1 if any failed.
+#include <SDL.h>
+
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +22,7 @@
 
 #include "port/imgui_host.h"
 #include "port/port.h"
+#include "port/sdl/sdl_backend.h"
 
 namespace {
 
@@ -240,6 +247,64 @@ int Audio(const char* diskFile) {
     return g_failures ? 1 : 0;
 }
 
+// Queues the SDL events the box will read, then asks with buttons A (default), B, C.
+int AskWith(std::vector<SDL_Event> events, int escapeIndex, int closeIndex) {
+    for (SDL_Event& event : events) SDL_PushEvent(&event);
+    std::optional<int> answer = port::internal::TheSdlBackend().AskInWindow(
+        "確認", "よろしいですか？", {"A", "B", "C"}, 0, escapeIndex, closeIndex);
+    return answer.value_or(-99);
+}
+
+SDL_Event Key(SDL_Keycode key, bool repeat = false) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.state = SDL_PRESSED;
+    return event;
+}
+
+SDL_Event OfType(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+SDL_Event WindowClose() {
+    SDL_Event event = OfType(SDL_WINDOWEVENT);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    return event;
+}
+
+bool NextEventIs(port::EventType type) {
+    port::Event event;
+    while (port::PollEvent(event))
+        if (event.type == type) return true;
+    return false;
+}
+
+int Quit() {
+    Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
+    Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
+    std::raise(SIGTERM);
+    Check(NextEventIs(port::EventType::Terminate), "SIGTERM arrives as Terminate, not as a close request");
+
+    Check(AskWith({Key(SDLK_RETURN)}, 1, 2) == 0, "Enter answers the default button");
+    Check(AskWith({Key(SDLK_KP_ENTER)}, 1, 2) == 0, "keypad Enter answers the default button");
+    Check(AskWith({Key(SDLK_ESCAPE)}, 1, 2) == 1, "Escape answers the cancelling button");
+    Check(AskWith({Key(SDLK_ESCAPE), Key(SDLK_RETURN)}, -1, 2) == 0, "Escape does nothing where a box has no cancel");
+    Check(AskWith({Key(SDLK_RETURN, true), Key(SDLK_ESCAPE)}, 1, 2) == 1, "a held key's repeat is no answer");
+    Check(AskWith({WindowClose()}, 1, 2) == 2, "closing the window answers the close choice");
+    Check(AskWith({OfType(SDL_QUIT)}, 1, 2) == 2, "a terminate request answers the close choice");
+    Check(NextEventIs(port::EventType::Terminate), "the terminate request stays queued for the game");
+    port::CloseWindow();
+    Check(!port::internal::TheSdlBackend().AskInWindow("t", "x", {"A"}, 0, -1, 0),
+          "without a window the box cannot be drawn");
+    port::Stop();
+    return g_failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,7 +313,8 @@ int main(int argc, char** argv) {
     else if (argc >= 2 && std::strcmp(argv[1], "fullscreen") == 0) result = FullScreen();
     else if (argc >= 2 && std::strcmp(argv[1], "menubar") == 0) result = MenuBar();
     else if (argc >= 2 && std::strcmp(argv[1], "audio") == 0) result = Audio(argc >= 3 ? argv[2] : nullptr);
-    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | audio [DISKFILE]\n");
+    else if (argc >= 2 && std::strcmp(argv[1], "quit") == 0) result = Quit();
+    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | audio [DISKFILE] | quit\n");
     if (result == 0) std::printf("sdl smoke %s: ok\n", argv[1]);
     return result;
 }

@@ -59,11 +59,15 @@ void ProcessEvent(const SDL_Event& event) {
 }
 
 void RenderFrame() {
-    if (!g_context || !g_hook) return;
+    if (g_hook) RenderFrameWith(g_hook, g_hookUser);
+}
+
+void RenderFrameWith(void (*draw)(void* user), void* user) {
+    if (!g_context) return;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    g_hook(g_hookUser);
+    draw(user);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
