@@ -271,9 +271,9 @@ SDL_Event OfType(Uint32 type) {
     return event;
 }
 
-SDL_Event WindowClose() {
+SDL_Event WindowEvent(Uint8 what) {
     SDL_Event event = OfType(SDL_WINDOWEVENT);
-    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    event.window.event = what;
     return event;
 }
 
@@ -295,7 +295,10 @@ int Quit() {
     Check(AskWith({Key(SDLK_ESCAPE)}, 1, 2) == 1, "Escape answers the cancelling button");
     Check(AskWith({Key(SDLK_ESCAPE), Key(SDLK_RETURN)}, -1, 2) == 0, "Escape does nothing where a box has no cancel");
     Check(AskWith({Key(SDLK_RETURN, true), Key(SDLK_ESCAPE)}, 1, 2) == 1, "a held key's repeat is no answer");
-    Check(AskWith({WindowClose()}, 1, 2) == 2, "closing the window answers the close choice");
+    Check(AskWith({WindowEvent(SDL_WINDOWEVENT_CLOSE)}, 1, 2) == 2, "closing the window answers the close choice");
+    Check(AskWith({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Key(SDLK_RETURN)}, 1, 2) == 0 &&
+              NextEventIs(port::EventType::Deactivate),
+          "a deactivation during the box reaches the game after it");
     Check(AskWith({OfType(SDL_QUIT)}, 1, 2) == 2, "a terminate request answers the close choice");
     Check(NextEventIs(port::EventType::Terminate), "the terminate request stays queued for the game");
     port::CloseWindow();

@@ -118,11 +118,11 @@ std::optional<int> SdlBackend::AskInWindow(const std::string& title, const std::
                 return closeIndex;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) return closeIndex;
+                QueueForGame(event);  // activation and repaints still reach the game
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
-                m_wholeUploadDue = true;
-                m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
+                QueueForGame(event);
                 break;
             case SDL_KEYDOWN:
                 if (event.key.repeat) break;  // a key held from before the box is no answer

@@ -104,7 +104,9 @@ private:
     Viewport GameViewport() const;
     void Upload(const PixelView& picture, const Rect& rect);
     void DrawGame();
+    // Feeds ImGui and queues the game's events of one SDL event.
     void Translate(const SDL_Event& sdlEvent);
+    void QueueForGame(const SDL_Event& sdlEvent);
     bool TakePending(Event& event);
 
     SDL_Window* m_window = nullptr;

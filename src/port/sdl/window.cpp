@@ -186,6 +186,10 @@ bool SdlBackend::CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& he
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent) {
     imgui::ProcessEvent(sdlEvent);
+    QueueForGame(sdlEvent);
+}
+
+void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
     auto push = [this](EventType type) { m_pending.push_back(Event{type}); };
     switch (sdlEvent.type) {
     case SDL_QUIT:
