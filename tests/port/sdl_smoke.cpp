@@ -284,6 +284,14 @@ bool NextEventIs(port::EventType type) {
     return false;
 }
 
+// A dialog's view asking from inside the ImGui frame: the box cannot run a frame there.
+bool g_askedInFrame = false;
+bool g_boxInFrameRefused = false;
+void AskFromHook(void*) {
+    g_askedInFrame = true;
+    g_boxInFrameRefused = !port::internal::TheSdlBackend().AskInWindow("t", "x", {"A"}, 0, -1, 0);
+}
+
 int Quit() {
     Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
     Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
@@ -301,6 +309,12 @@ int Quit() {
           "a deactivation during the box reaches the game after it");
     Check(AskWith({OfType(SDL_QUIT)}, 1, 2) == 2, "a terminate request answers the close choice");
     Check(NextEventIs(port::EventType::Terminate), "the terminate request stays queued for the game");
+    port::imgui_host::SetFrameHook(AskFromHook, nullptr);
+    Picture picture = FirstPicture();
+    port::Rect all{0, 0, kW, kH};
+    port::Present(picture.View(), &all, 1);
+    port::imgui_host::SetFrameHook(nullptr, nullptr);
+    Check(g_askedInFrame && g_boxInFrameRefused, "inside an ImGui frame the box is not drawn in the window");
     port::CloseWindow();
     Check(!port::internal::TheSdlBackend().AskInWindow("t", "x", {"A"}, 0, -1, 0),
           "without a window the box cannot be drawn");

@@ -1,12 +1,13 @@
-// port/sdl/message_box.cpp — message boxes through SDL_ShowMessageBox, with the button
-// texts of the Japanese system the game was made for, left to right in the usual order.
+// port/sdl/message_box.cpp — message boxes, drawn in the game window or shown by
+// SDL_ShowMessageBox, with the button texts of the Japanese system the game was made for, left to right in the usual order.
 // Enter picks the default button; Escape picks the cancelling one where the original's
 // box had one (OK and OK/Cancel boxes), and a box closed by the window manager answers
 // the same harmless choice.
 //
 // While the game window is open, the box is drawn with Dear ImGui inside it (the Japanese
 // face of the fonts service, the same buttons and keys), and SDL_ShowMessageBox serves
-// only the boxes before the window opens.  SDL's own X11 box cannot be relied on for the
+// only the boxes before the window opens (and any asked from inside an ImGui frame, which
+// cannot run a frame of its own).  SDL's own X11 box cannot be relied on for the
 // game's questions: it draws with X core fonts, so Japanese text comes out garbled or the
 // box fails outright ("No message system available") where those fonts lack it; and it
 // runs in a child process that a terminate signal cannot end.  A failed box answers its
@@ -106,7 +107,7 @@ bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTE
 std::optional<int> SdlBackend::AskInWindow(const std::string& title, const std::string& text,
                                            const std::vector<std::string>& buttons, int defaultIndex,
                                            int escapeIndex, int closeIndex) {
-    if (!m_window || !imgui_host::Available()) return std::nullopt;
+    if (!m_window || !imgui_host::Available() || imgui::InFrame()) return std::nullopt;
     WindowBox box{title, text, buttons, defaultIndex};
     for (;;) {
         SDL_Event event;

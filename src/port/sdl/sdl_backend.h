@@ -33,7 +33,9 @@ void ProcessEvent(const SDL_Event& event);
 // Runs one ImGui frame with the installed hook and renders it; nothing without a hook.
 void RenderFrame();
 // The same with `draw` in place of the installed hook (the message box drawn in the window).
+// Nothing while a frame is being drawn (a hook cannot start a frame of its own).
 void RenderFrameWith(void (*draw)(void* user), void* user);
+bool InFrame();
 }  // namespace imgui
 
 // Runs the periodic service on a thread of its own.
@@ -82,7 +84,8 @@ public:
     // has no message boxes: runs until a button is pressed and returns its index.  Enter
     // answers `defaultIndex`, Escape `escapeIndex` (none when negative), a close of the
     // window or a terminate request `closeIndex` (the request stays queued for the game).
-    // Nothing (no value) without a window.
+    // Nothing (no value) without a window, or when called from inside an ImGui frame (a
+    // dialog's view), where no frame of the box's own can run.
     std::optional<int> AskInWindow(const std::string& title, const std::string& text,
                                    const std::vector<std::string>& buttons, int defaultIndex,
                                    int escapeIndex, int closeIndex);
