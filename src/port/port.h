@@ -145,8 +145,8 @@ enum class MsgAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 // Shows a modal message box and returns the answer.  `defaultIndex` picks the default
 // button (0 the first).  SDL: buttons "OK", "ｷｬﾝｾﾙ", "はい", "いいえ", "中止", "再試行",
 // "無視"; while the window is open the box is drawn inside it (Enter: the default button,
-// Escape: the cancelling one of OK and OK/Cancel boxes; a closed window or a Terminate
-// answers the cancelling one and the Terminate stays queued); before that the system's
+// Escape: the cancelling one of OK and OK/Cancel boxes; a Terminate answers the
+// cancelling one and stays queued for the game); before that the system's
 // box, and where it cannot be shown, the default button (with a diagnostic line).
 // Headless: takes the next answer queued by the input script; with none queued the run
 // ends: a line naming the box's title and text on standard error, then exit code 2.

@@ -7,8 +7,8 @@
 //                           thread runs and stops; with FILE (the disk driver's output)
 //                           the mix must have reached the file
 //   sdl_smoke quit          a terminate signal reaches the game as Terminate; the message
-//                           box drawn in the window answers its keys, a closed window and
-//                           a terminate signal (which stays queued for the game)
+//                           box drawn in the window answers its keys and a terminate
+//                           signal (which stays queued for the game)
 // Prints one line per failed check and exits 1 if any failed.
 #include <SDL.h>
 
@@ -248,10 +248,10 @@ int Audio(const char* diskFile) {
 }
 
 // Queues the SDL events the box will read, then asks with buttons A (default), B, C.
-int AskWith(std::vector<SDL_Event> events, int escapeIndex, int closeIndex) {
+int AskWith(std::vector<SDL_Event> events, int escapeIndex, int terminateIndex) {
     for (SDL_Event& event : events) SDL_PushEvent(&event);
     std::optional<int> answer = port::internal::TheSdlBackend().AskInWindow(
-        "確認", "よろしいですか？", {"A", "B", "C"}, 0, escapeIndex, closeIndex);
+        "確認", "よろしいですか？", {"A", "B", "C"}, 0, escapeIndex, terminateIndex);
     return answer.value_or(-99);
 }
 
@@ -303,11 +303,12 @@ int Quit() {
     Check(AskWith({Key(SDLK_ESCAPE)}, 1, 2) == 1, "Escape answers the cancelling button");
     Check(AskWith({Key(SDLK_ESCAPE), Key(SDLK_RETURN)}, -1, 2) == 0, "Escape does nothing where a box has no cancel");
     Check(AskWith({Key(SDLK_RETURN, true), Key(SDLK_ESCAPE)}, 1, 2) == 1, "a held key's repeat is no answer");
-    Check(AskWith({WindowEvent(SDL_WINDOWEVENT_CLOSE)}, 1, 2) == 2, "closing the window answers the close choice");
+    Check(AskWith({WindowEvent(SDL_WINDOWEVENT_CLOSE), Key(SDLK_ESCAPE)}, 1, 2) == 1 && !NextEventIs(port::EventType::CloseRequest),
+          "the window's close box does nothing while the box is up");
     Check(AskWith({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Key(SDLK_RETURN)}, 1, 2) == 0 &&
               NextEventIs(port::EventType::Deactivate),
           "a deactivation during the box reaches the game after it");
-    Check(AskWith({OfType(SDL_QUIT)}, 1, 2) == 2, "a terminate request answers the close choice");
+    Check(AskWith({OfType(SDL_QUIT)}, 1, 2) == 2, "a terminate request answers the cancelling choice");
     Check(NextEventIs(port::EventType::Terminate), "the terminate request stays queued for the game");
     port::imgui_host::SetFrameHook(AskFromHook, nullptr);
     Picture picture = FirstPicture();

@@ -106,7 +106,7 @@ bool IsEnter(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTE
 
 std::optional<int> SdlBackend::AskInWindow(const std::string& title, const std::string& text,
                                            const std::vector<std::string>& buttons, int defaultIndex,
-                                           int escapeIndex, int closeIndex) {
+                                           int escapeIndex, int terminateIndex) {
     if (!m_window || !imgui_host::Available() || imgui::InFrame()) return std::nullopt;
     WindowBox box{title, text, buttons, defaultIndex};
     for (;;) {
@@ -116,10 +116,11 @@ std::optional<int> SdlBackend::AskInWindow(const std::string& title, const std::
             switch (event.type) {
             case SDL_QUIT:
                 m_pending.push_back(Event{EventType::Terminate});
-                return closeIndex;
+                return terminateIndex;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) return closeIndex;
-                QueueForGame(event);  // activation and repaints still reach the game
+                // The window's close box does nothing while the box is up, as the owner of
+                // a modal box is disabled; activation and repaints still reach the game.
+                if (event.window.event != SDL_WINDOWEVENT_CLOSE) QueueForGame(event);
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:

@@ -82,13 +82,13 @@ public:
                          MsgButtons buttons, MsgIcon icon, int defaultIndex) override;
     // The message box drawn with Dear ImGui inside the game window, for when the system
     // has no message boxes: runs until a button is pressed and returns its index.  Enter
-    // answers `defaultIndex`, Escape `escapeIndex` (none when negative), a close of the
-    // window or a terminate request `closeIndex` (the request stays queued for the game).
+    // answers `defaultIndex`, Escape `escapeIndex` (none when negative), a terminate
+    // request `terminateIndex` (the request stays queued for the game).
     // Nothing (no value) without a window, or when called from inside an ImGui frame (a
     // dialog's view), where no frame of the box's own can run.
     std::optional<int> AskInWindow(const std::string& title, const std::string& text,
                                    const std::vector<std::string>& buttons, int defaultIndex,
-                                   int escapeIndex, int closeIndex);
+                                   int escapeIndex, int terminateIndex);
 
     bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained) override;
     void CloseAudio() override;
