@@ -97,7 +97,10 @@ bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height);
 // [SECTION] Events
 
 enum class EventType {
-    CloseRequest,  // the close box, Alt+F4
+    CloseRequest,  // the close box, Alt+F4: the game asks before it ends
+    Terminate,     // the session or a signal (SIGTERM, SIGINT) ends the program: the game
+                   // ends in order at once, without asking, so its files are written back
+                   // and the instance lock is released
     Activate,      // the application became active
     Deactivate,    // the application became inactive
     Expose,        // part of the window must be repainted: `rect`
@@ -141,7 +144,10 @@ enum class MsgAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
 // Shows a modal message box and returns the answer.  `defaultIndex` picks the default
 // button (0 the first).  SDL: buttons "OK", "ｷｬﾝｾﾙ", "はい", "いいえ", "中止", "再試行",
-// "無視"; a box that cannot be shown answers its default button (with a diagnostic line).
+// "無視"; while the window is open the box is drawn inside it (Enter: the default button,
+// Escape: the cancelling one of OK and OK/Cancel boxes; a Terminate answers the
+// cancelling one and stays queued for the game); before that the system's
+// box, and where it cannot be shown, the default button (with a diagnostic line).
 // Headless: takes the next answer queued by the input script; with none queued the run
 // ends: a line naming the box's title and text on standard error, then exit code 2.
 MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text,
