@@ -19,6 +19,7 @@ SDL_Window* g_window = nullptr;
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
+bool g_inFrame = false;     // between NewFrame and Render: a second frame cannot start
 
 void LoadJapaneseFont(ImGuiIO& io) {
     FontFile font = FindFont(u"ＭＳ Ｐゴシック");
@@ -68,17 +69,25 @@ void Shutdown() {
     g_window = nullptr;
 }
 
+bool InFrame() { return g_inFrame; }
+
 void ProcessEvent(const SDL_Event& event) {
     if (g_context) ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
 void RenderFrame() {
-    if (!g_context || !g_hook) return;
+    if (g_hook) RenderFrameWith(g_hook, g_hookUser);
+}
+
+void RenderFrameWith(void (*draw)(void* user), void* user) {
+    if (!g_context || g_inFrame) return;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     TakeMouseFromWindowEvents();
     ImGui::NewFrame();
-    g_hook(g_hookUser);
+    g_inFrame = true;
+    draw(user);
+    g_inFrame = false;
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
