@@ -248,6 +248,53 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
     EXPECT_EQ(played.size(), 3u);
 }
 
+// Input while the game does not wait for the player is recorded as `frames N` and lands
+// on the same frames in the replay.
+TEST_F(HarnessTest, RecordedInputOutsideWaitsReplaysOnTheSameFrames) {
+    uint64_t start = 0;
+    auto busy = [&] {
+        start = port::FrameCount();
+        for (;;) {
+            FrameStep();
+            if (lib::Input().Pressed & lib::kInputEnter) log.Add("enter at " + std::to_string(port::FrameCount() - start));
+        }
+    };
+    std::string recorded = (dir / "busy.txt").string();
+    {
+        Harness recorder;
+        ASSERT_TRUE(recorder.StartRecording(recorded));
+        struct Player : FrameObserver {
+            Harness* inner;
+            int frame = 0;
+            void BeforeFrame() override {
+                ++frame;
+                port::headless::SetKey(dik::kReturn, frame == 5 || frame == 6 || frame == 12);
+                port::headless::SetKey(dik::kF12, frame == 20);
+                inner->BeforeFrame();
+            }
+            void OnRawInput(const port::RawInput& raw) override { inner->OnRawInput(raw); }
+            void AfterFrame() override { inner->AfterFrame(); }
+        } player;
+        player.inner = &recorder;
+        Frame().SetObserver(&player);
+        EXPECT_THROW(busy(), ExceptionHandleT);
+        Frame().SetObserver(nullptr);
+        port::headless::SetKey(dik::kF12, false);
+        port::headless::SetKey(dik::kReturn, false);
+    }
+    std::vector<std::string> played = log.lines;
+    EXPECT_EQ(played, (std::vector<std::string>{"enter at 5", "enter at 12"}));
+    log.lines.clear();
+    std::ifstream in(recorded);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(script.find("sync"), std::string::npos) << script;
+    EXPECT_NE(script.find("frames "), std::string::npos) << script;
+    Harness replay;
+    ASSERT_TRUE(replay.LoadInputScript(recorded));
+    EXPECT_EQ(Run(replay, busy), "quit");
+    EXPECT_EQ(log.lines, played) << script;
+}
+
 // Typed spaces survive the recording: the replay types the same characters.
 TEST_F(HarnessTest, RecordedTypingKeepsItsSpaces) {
     auto typing = [&] {
