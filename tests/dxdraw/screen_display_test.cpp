@@ -1,5 +1,5 @@
 // The display: mode validation with its fallbacks and messages over mode lists built in
-// the test, and the screen surface's capture.
+// the test, and the screen surface's capture and background.
 #include <gtest/gtest.h>
 
 #include <fstream>
