@@ -1,0 +1,94 @@
+// An idle frame allocates nothing: every allocation through operator new is counted while
+// the headless frame step runs over a scene that waits for the player, first with nothing
+// to repaint, then with one sprite moving and one whose pixels change every frame.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/act.h"
+#include "app/frame.h"
+#include "app/input.h"
+#include "app/menu.h"
+#include "dxdraw/screen_display.h"
+#include "dxdraw/screen_surface.h"
+#include "lib/frame_input.h"
+#include "port/port.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+
+void* CountedAllocate(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace app {
+namespace {
+
+// Allocations made by `frames` player-waiting frame steps.
+template <typename EachFrame>
+int AllocationsOver(int frames, EachFrame eachFrame) {
+    g_allocations = 0;
+    g_counting = true;
+    for (int i = 0; i < frames; ++i) {
+        eachFrame(i);
+        lib::MarkWaitingForPlayer();
+        FrameStep();
+    }
+    g_counting = false;
+    return g_allocations;
+}
+
+TEST(IdleFrame, AllocatesNothing) {
+    port::StartOptions options;
+    options.backend = port::BackendKind::Headless;
+    ASSERT_TRUE(port::Start(options));
+    ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+    InitACTs();
+    InputStart(1.0 / 60);
+    Menu().Build(true);
+    Frame() = GameFrame();
+    RegisterFrameCommands();
+    lib::SetFrameStepFunction(&FrameStep);
+    DxDraw::DxDisplay display;
+    ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
+    auto* root = new DxDraw::DxDrawGroup();
+    auto* screen = new DxDraw::DxScreenSurface32();
+    ASSERT_TRUE(screen->CreateBackBuffer(800, 600));
+    root->AddChild(screen);
+    auto* mover = new DxDraw::DxSurfaceSprite32(32, 32, DxDraw::BLT_COPY | DxDraw::BLT_USEALPHA);
+    auto* ticker = new DxDraw::DxSurfaceSprite32(64, 16);
+    screen->AddChild(mover);
+    screen->AddChild(ticker);
+    Frame().Attach(&display, screen, root);
+    for (int i = 0; i < 3; ++i) FrameStep();
+
+    EXPECT_EQ(AllocationsOver(120, [](int) {}), 0) << "a frame with nothing to repaint";
+    EXPECT_EQ(AllocationsOver(120, [&](int i) {
+                  mover->SetPosition(100 + i, 200);
+                  DxDraw::RECT dot{i % 64, 0, i % 64 + 1, 16};
+                  ticker->Fill(&dot, 0xFFFFFF, 255);
+              }),
+              0)
+        << "a frame that repaints a moved sprite and changed pixels";
+
+    Frame().Attach(nullptr, nullptr, nullptr);
+    delete root;
+    FreeAllACTs();
+    port::Stop();
+}
+
+}  // namespace
+}  // namespace app
