@@ -205,7 +205,8 @@ void GameFrame::Step() {
     uint64_t presentedBefore = m_pScreen != nullptr ? m_pScreen->PresentedRects() : 0;
     DrawTree();
     // A frame that repainted nothing presents nothing, unless the menu bar must be drawn.
-    if (m_pScreen != nullptr && m_pScreen->PresentedRects() == presentedBefore && MenuBarNeedsFrame(raw)) {
+    bool barNeedsFrame = MenuBarNeedsFrame();
+    if (m_pScreen != nullptr && m_pScreen->PresentedRects() == presentedBefore && barNeedsFrame) {
         m_pScreen->PresentUnchanged();
     }
     RunACTs(3, 3);

@@ -8,9 +8,16 @@
 namespace app {
 namespace {
 
+// ImGui takes a few frames to settle after the mouse changed: a popup appears one frame
+// after it opened, a click is seen as a press and then a release.  Beyond that an
+// unchanged mouse changes nothing on the bar, so the bar is drawn anew only this many
+// frames after a change.
+constexpr int kSettleFrames = 6;
+
 ui::MenuBarView g_view;
 uint64_t g_nDrawnRevision = UINT64_MAX;   // menu revision at the last drawing
 bool g_bInstalled = false;
+int g_nSettleFrames = 0;                  // frames the bar still needs after a change
 
 void DrawMenuBar(void*) {
     bool windowed = !port::IsFullScreen();
@@ -37,12 +44,16 @@ void RemoveMenuBar() {
 
 bool MenuBarInUse() { return g_view.PopupOpen() || port::imgui_host::WantsMouse(); }
 
-bool MenuBarNeedsFrame(const port::RawInput& raw) {
+bool MenuBarNeedsFrame() {
     if (!g_bInstalled || !port::imgui_host::Available()) return false;
-    bool overBar = port::IsFullScreen() ? Frame().MenuBarShown()
-                                        : raw.cursorY < 0 && raw.cursorY >= -port::imgui_host::BarHeight();
-    return g_nDrawnRevision != Menu().Revision() || overBar || g_view.PopupOpen() ||
-           port::imgui_host::WantsMouse() || port::imgui_host::WantsKeyboard();
+    bool overBar = port::IsFullScreen() ? Frame().MenuBarShown() : port::imgui_host::CursorOverBar();
+    bool barMayChange = overBar || g_view.PopupOpen() || port::imgui_host::WantsMouse();
+    if (port::imgui_host::TakeNewInput() && barMayChange) g_nSettleFrames = kSettleFrames;
+    if (g_nSettleFrames > 0) {
+        --g_nSettleFrames;
+        return true;
+    }
+    return g_nDrawnRevision != Menu().Revision() || port::imgui_host::WantsKeyboard();
 }
 
 }  // namespace app

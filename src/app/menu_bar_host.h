@@ -5,16 +5,15 @@
 // open).  Without an ImGui host (headless) nothing is drawn.
 #pragma once
 
-#include "port/port.h"
 
 namespace app {
 
 void InstallMenuBar();
 void RemoveMenuBar();
 // True when the bar needs an ImGui frame although the game presents nothing: the menu
-// changed since it was last drawn, the cursor is over the bar, a popup is open, or ImGui
-// holds the mouse or the keyboard.
-bool MenuBarNeedsFrame(const port::RawInput& raw);
+// changed since it was last drawn, the mouse changed a moment ago over the bar or with a
+// popup open, or ImGui holds the keyboard.  Called once per frame.
+bool MenuBarNeedsFrame();
 // The cursor was on the bar or one of its popups, or a popup was open, at the bar's last
 // drawing: in full screen the bar then stays although the cursor left the top two rows.
 bool MenuBarInUse();

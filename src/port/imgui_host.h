@@ -21,6 +21,12 @@ void SetFrameHook(FrameHook hook, void* user);
 // coordinates.  In full screen nothing is reserved and the bar is drawn over the picture.
 void ReserveBarHeight(int pixels);
 int BarHeight();
+// True when the cursor is in the window, over the space reserved for the bar (window
+// mode only).  A cursor outside the window is not over the bar, whatever the raw input
+// reports for it.
+bool CursorOverBar();
+// True when mouse or keyboard events reached ImGui since the last call; clears the mark.
+bool TakeNewInput();
 
 // True when a window with an ImGui context is open (the SDL backend).
 bool Available();

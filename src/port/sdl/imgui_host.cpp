@@ -19,7 +19,8 @@ SDL_Window* g_window = nullptr;
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
-bool g_inFrame = false;     // between NewFrame and Render: a second frame cannot start
+bool g_inFrame = false;
+bool g_bNewInput = false;   // a mouse or keyboard event since TakeNewInput     // between NewFrame and Render: a second frame cannot start
 
 void LoadJapaneseFont(ImGuiIO& io) {
     FontFile font = FindFont(u"ＭＳ Ｐゴシック");
@@ -72,7 +73,18 @@ void Shutdown() {
 bool InFrame() { return g_inFrame; }
 
 void ProcessEvent(const SDL_Event& event) {
-    if (g_context) ImGui_ImplSDL2_ProcessEvent(&event);
+    if (!g_context) return;
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT: g_bNewInput = true; break;
+        default: break;
+    }
 }
 
 void RenderFrame() {
@@ -107,6 +119,20 @@ void ReserveBarHeight(int pixels) {
 }
 
 int BarHeight() { return g_barHeight; }
+
+bool TakeNewInput() {
+    bool taken = g_bNewInput;
+    g_bNewInput = false;
+    return taken;
+}
+
+bool CursorOverBar() {
+    if (!g_context || g_barHeight == 0 || SDL_GetMouseFocus() != g_window) return false;
+    if ((SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    return y >= 0 && y < g_barHeight;
+}
 
 bool Available() { return g_context != nullptr; }
 
