@@ -6,10 +6,12 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "archive/lzss.h"
 #include "archive/saf_format.h"
+#include "archive/saf_index.h"
 #include "lib/text.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +52,18 @@ void CheckName(const Node& node, int version) {
         Fail(node.source, "a version-5 name cannot begin with a byte of 0x80 or more");
 }
 
+// Lookups ignore letter case and take the first match, so of two names that differ only
+// in case the second could never be read back: refuse the folder instead.
+void CheckDistinctIgnoringCase(const std::vector<Node>& children) {
+    std::set<std::u16string> folded;
+    for (const Node& node : children) {
+        std::u16string name = lib::Cp932ToUtf16(node.name);
+        for (char16_t& c : name) c = FoldNameCase(c);
+        if (!folded.insert(name).second)
+            Fail(node.source, "another name in the folder differs from it only in letter case");
+    }
+}
+
 // The sorted children of a folder.
 std::vector<Node> ListChildren(const fs::path& folder, int version) {
     std::vector<Node> children;
@@ -64,6 +78,7 @@ std::vector<Node> ListChildren(const fs::path& folder, int version) {
     }
     std::sort(children.begin(), children.end(),
               [](const Node& a, const Node& b) { return a.name < b.name; });
+    CheckDistinctIgnoringCase(children);
     return children;
 }
 
