@@ -106,6 +106,7 @@ TEST(PackFolder, OutputIsReproducible) {
     std::string a((std::istreambuf_iterator<char>(one)), {}), b((std::istreambuf_iterator<char>(two)), {});
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+    EXPECT_FALSE(fs::exists(folder / "one.saf.part")) << "the partial file is renamed when complete";
 }
 
 TEST(PackFolder, RefusesWhatTheFormatCannotHold) {
