@@ -181,7 +181,12 @@ Latency MeasureLatency() {
     }
     const double queueMs = 1000.0 * sound::OutputBlockFrames() / sound::OutputRate();
     std::vector<double> latencies, playTimes;
-    for (int trial = 0; trial < 10; ++trial) {
+    constexpr int kTrials = 10;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        // Each trial would otherwise start just after the callback that ended the last
+        // one, always in the same place of the device's period: spread the starts over a
+        // whole block so the median is the typical latency and the worst is the worst.
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(queueMs * trial / kTrials));
         auto start = std::chrono::steady_clock::now();
         int id = sound::PlayStream(nullptr, lib::Utf8ToUtf16(MusicFile()), 0, true,
                                              sound::kNormalSpeedRatio, 0, 0);

@@ -1,5 +1,6 @@
 // Fuzzes the WAV parser and, for an image it accepts, the mixer playing it once through
-// a rate conversion to the end: no read outside the image, no endless playing.
+// a rate conversion to the end: no read outside the image, a buffer made exactly for the
+// formats the mixer plays, no endless playing.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     sound::Mixer mixer(kDeviceRate);
     sound::SoundBuffer* buffer = nullptr;
-    if (mixer.CreateBuffer(wave.format, wave.sampleBytes, &buffer) != sound::DS_OK) __builtin_trap();
+    const bool playable = sound::IsPlayableFormat(wave.format) && wave.sampleBytes >= sound::kMinBufferBytes;
+    const bool made = mixer.CreateBuffer(wave.format, wave.sampleBytes, &buffer) == sound::DS_OK;
+    if (made != playable) __builtin_trap();
+    if (!made) return 0;
     void* region = nullptr;
     uint32_t length = 0;
     if (buffer->Lock(0, wave.sampleBytes, &region, &length, nullptr, nullptr) != sound::DS_OK) __builtin_trap();

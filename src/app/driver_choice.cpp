@@ -1,5 +1,6 @@
 #include "app/driver_choice.h"
 
+#include "app/frame.h"
 #include "app/input.h"
 #include "lib/diag.h"
 #include "port/imgui_host.h"
@@ -22,7 +23,12 @@ int ChooseDisplay(const std::vector<std::u16string>& names) {
     bool closed = false;
     while (!dialog.Done() && !closed) {
         port::Event event;
-        while (port::PollEvent(event)) closed |= event.type == port::EventType::CloseRequest;
+        while (port::PollEvent(event)) {
+            closed |= event.type == port::EventType::CloseRequest;
+            // A terminate request must not be lost with the dialog: the first frame ends
+            // the game.
+            if (event.type == port::EventType::Terminate) closed = Frame().QuitRequested = true;
+        }
         port::Present(picture, &whole, first ? 1 : 0);
         first = false;
         port::WaitNextFrame();

@@ -118,6 +118,7 @@ void GameFrame::OnEvent(const port::Event& event) {
     if (m_pObserver != nullptr) m_pObserver->OnEvent(event);
     switch (event.type) {
         case port::EventType::CloseRequest: ConfirmClose(); break;
+        case port::EventType::Terminate: QuitRequested = true; break;
         case port::EventType::Activate: OnActivation(true); break;
         case port::EventType::Deactivate: OnActivation(false); break;
         case port::EventType::Expose:

@@ -97,7 +97,10 @@ bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height);
 // [SECTION] Events
 
 enum class EventType {
-    CloseRequest,  // the close box, Alt+F4
+    CloseRequest,  // the close box, Alt+F4: the game asks before it ends
+    Terminate,     // the session or a signal (SIGTERM, SIGINT) ends the program: the game
+                   // ends in order at once, without asking, so its files are written back
+                   // and the instance lock is released
     Activate,      // the application became active
     Deactivate,    // the application became inactive
     Expose,        // part of the window must be repainted: `rect`
@@ -141,7 +144,10 @@ enum class MsgAnswer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
 // Shows a modal message box and returns the answer.  `defaultIndex` picks the default
 // button (0 the first).  SDL: buttons "OK", "ｷｬﾝｾﾙ", "はい", "いいえ", "中止", "再試行",
-// "無視"; a box that cannot be shown answers its default button (with a diagnostic line).
+// "無視"; while the window is open the box is drawn inside it (Enter: the default button,
+// Escape: the cancelling one of OK and OK/Cancel boxes; a Terminate answers the
+// cancelling one and stays queued for the game); before that the system's
+// box, and where it cannot be shown, the default button (with a diagnostic line).
 // Headless: takes the next answer queued by the input script; with none queued the run
 // ends: a line naming the box's title and text on standard error, then exit code 2.
 MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text,
@@ -191,7 +197,9 @@ struct AudioFormat {
 // Headless: a sink that pulls the callback block by block as virtual time passes, one
 // block ahead of the play position like a device buffer: after t ms it has pulled
 // floor(t × rate / 1000 / blockFrames) + 1 blocks (the first at the first advance).
-// Both backends use blocks of the first power of two lasting at least 16 ms.
+// Headless blocks are the first power of two lasting at least 16 ms; SDL asks for half
+// that (512 frames at 44100 Hz), so a sound started between two callbacks is heard
+// within about two blocks, well inside 50 ms.
 bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained);
 void CloseAudio();
 // Keeps the callback from running between the two calls.
@@ -203,10 +211,10 @@ void UnlockAudio();
 
 using ServiceCallback = void (*)(void* user);
 
-// Runs `callback` every `periodMs`.  SDL: on a thread of its own (at the highest priority
-// the OS allows when `highPriority`).  Headless: on the thread that advances the virtual
-// clock, each time the clock passes a period (after the audio sink has pulled its
-// blocks), so runs are repeatable.
+// Runs `callback` every `periodMs`.  SDL: on a thread of its own, above normal priority
+// (the highest when `highPriority`) as far as the OS allows.  Headless: on the thread that
+// advances the virtual clock, each time the clock passes a period (after the audio sink
+// has pulled its blocks), so runs are repeatable.
 // The callback must not call StopService itself.
 bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
 // Stops the service; when it returns, the callback is not running and will not run again.

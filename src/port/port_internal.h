@@ -62,7 +62,8 @@ Driver& SdlDriver();
 
 // The frames of one audio callback block at `rate`: the first power of two lasting at
 // least 16 ms, a block a desktop sound server handles comfortably (1024 at 44100 Hz, 512
-// at 22050 Hz).  Both backends use it, so the mixer sees the same blocks in tests.
+// at 22050 Hz).  The headless sink pulls these blocks; the SDL device asks for half of
+// one, for a start latency well inside 50 ms.
 int AudioBlockFrames(int rate);
 
 // The user folder and the instance lock (user_folder.cpp).  An empty override keeps the

@@ -302,6 +302,7 @@ void LoadStaticSound(int slot, const void* bytes, size_t size) {
     SoundBuffer* buffer = nullptr;
     void* region = nullptr;
     uint32_t length = 0;
+    // A format or a size the mixer cannot take fails here, as a fill failure.
     bool filled = device.pMixer->CreateBuffer(wave.format, wave.sampleBytes, &buffer) == DS_OK &&
                   buffer->Lock(0, wave.sampleBytes, &region, &length, nullptr, nullptr) == DS_OK;
     if (filled) {

@@ -20,7 +20,7 @@ inline constexpr int kStaticSoundSlots = 128;
 struct SOUNDSTARTPARAMS {
     int bOn;                  // 0: stay without a device (option -S)
     uint32_t nSamplesPerSec;  // the device rate
-    int bHighPriority;        // run the sound thread at the highest priority
+    int bHighPriority;        // sound thread at the highest priority, else above normal
     int nChannels;            // of the primary format (2)
     int nBitsPerSample;       // of the primary format (16)
     int nCooperativeLevel;    // kept for the callers; the mixer has no levels

@@ -66,14 +66,10 @@ bool ParseWave(const void* image, size_t size, ParsedWave& wave) {
     }
     if (!fmt || fmtSize < kMinFmtBytes || !data) return false;
 
-    WAVEFORMATEX format = ReadFormat(fmt, fmtSize);
-    if (!IsPlayableFormat(format)) return false;
-    uint32_t wholeFrames = dataSize - dataSize % format.nBlockAlign;
-    if (wholeFrames == 0) return false;
-
-    wave.format = MakePcmFormat(format.nChannels, format.nSamplesPerSec, format.wBitsPerSample);
+    wave.format = ReadFormat(fmt, fmtSize);
     wave.samples = data;
-    wave.sampleBytes = wholeFrames;
+    const uint16_t blockAlign = wave.format.nBlockAlign;
+    wave.sampleBytes = blockAlign ? dataSize - dataSize % blockAlign : dataSize;
     return true;
 }
 

@@ -14,15 +14,15 @@
 namespace sound {
 
 struct ParsedWave {
-    WAVEFORMATEX format;        // cbSize is 0; derived fields recomputed from the chunk
+    WAVEFORMATEX format;        // as the chunk gives it; cbSize is 0
     const uint8_t* samples;     // the data chunk, inside the image
-    uint32_t sampleBytes;       // its size, a whole number of frames
+    uint32_t sampleBytes;       // its size, cut to whole frames when the block align is set
 };
 
 // Parses `image` of `size` bytes.  False when the image is not RIFF WAVE, a chunk runs
-// past the end of the image, "fmt " or "data" is missing, the format is not one the
-// mixer plays (IsPlayableFormat) or the data holds less than one frame.  The samples
-// are cut to whole frames.
+// past the end of the image, or "fmt " (at least 14 bytes) or "data" is missing.  The
+// format is not judged here: a buffer of a format the mixer cannot play is refused when
+// it is made, which the caller reports as a fill failure.
 bool ParseWave(const void* image, size_t size, ParsedWave& wave);
 
 }  // namespace sound

@@ -100,6 +100,19 @@ TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesQuitsWithoutReport) {
     EXPECT_NE(trace.find(R"({"ev":"quit","frame":)" + f1 + "}"), std::string::npos) << trace;
 }
 
+// A terminate signal ends the game in order without the close question: with no answer
+// queued, a box would end the headless run with code 2.
+TEST_F(FrameTest, TerminateQuitsWithoutAsking) {
+    port::headless::PushEvent(port::Event{port::EventType::Terminate});
+    try {
+        FrameStep();
+        FAIL() << "a terminate request must end the game";
+    } catch (const ExceptionHandleT& e) {
+        EXPECT_EQ(e.type, kExceptionOrderlyEnd);
+    }
+    EXPECT_EQ(Trace().find(R"("ev":"msgbox")"), std::string::npos) << Trace();
+}
+
 TEST_F(FrameTest, MenuRequestsBecomeControlCodesAtTheNextFrame) {
     const std::string f0 = std::to_string(port::FrameCount());
     struct Case {

@@ -11,3 +11,8 @@ set_tests_properties(port.sdl_smoke PROPERTIES LABELS smoke TIMEOUT 180)
 # The layering rule of the platform boundary, checked over the whole tree on every run.
 add_test(NAME port.layers COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR})
 set_tests_properties(port.layers PROPERTIES LABELS lint)
+
+# The real game under Xvfb: the one-instance lock, and terminate signals ending it in order.
+add_test(NAME port.terminate_smoke
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/terminate_smoke.sh $<TARGET_FILE:tamsel>)
+set_tests_properties(port.terminate_smoke PROPERTIES LABELS smoke TIMEOUT 120)

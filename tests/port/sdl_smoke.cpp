@@ -6,8 +6,14 @@
 //   sdl_smoke audio [FILE]  the device pulls the mixer, LockAudio holds it, the service
 //                           thread runs and stops; with FILE (the disk driver's output)
 //                           the mix must have reached the file
+//   sdl_smoke quit          a terminate signal reaches the game as Terminate; the message
+//                           box drawn in the window answers its keys and a terminate
+//                           signal (which stays queued for the game)
 // Prints one line per failed check and exits 1 if any failed.
+#include <SDL.h>
+
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +22,7 @@
 
 #include "port/imgui_host.h"
 #include "port/port.h"
+#include "port/sdl/sdl_backend.h"
 
 namespace {
 
@@ -240,6 +247,82 @@ int Audio(const char* diskFile) {
     return g_failures ? 1 : 0;
 }
 
+// Queues the SDL events the box will read, then asks with buttons A (default), B, C.
+int AskWith(std::vector<SDL_Event> events, int escapeIndex, int terminateIndex) {
+    for (SDL_Event& event : events) SDL_PushEvent(&event);
+    std::optional<int> answer = port::internal::TheSdlBackend().AskInWindow(
+        "確認", "よろしいですか？", {"A", "B", "C"}, 0, escapeIndex, terminateIndex);
+    return answer.value_or(-99);
+}
+
+SDL_Event Key(SDL_Keycode key, bool repeat = false) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.state = SDL_PRESSED;
+    return event;
+}
+
+SDL_Event OfType(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    return event;
+}
+
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event event = OfType(SDL_WINDOWEVENT);
+    event.window.event = what;
+    return event;
+}
+
+bool NextEventIs(port::EventType type) {
+    port::Event event;
+    while (port::PollEvent(event))
+        if (event.type == type) return true;
+    return false;
+}
+
+// A dialog's view asking from inside the ImGui frame: the box cannot run a frame there.
+bool g_askedInFrame = false;
+bool g_boxInFrameRefused = false;
+void AskFromHook(void*) {
+    g_askedInFrame = true;
+    g_boxInFrameRefused = !port::internal::TheSdlBackend().AskInWindow("t", "x", {"A"}, 0, -1, 0);
+}
+
+int Quit() {
+    Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
+    Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
+    std::raise(SIGTERM);
+    Check(NextEventIs(port::EventType::Terminate), "SIGTERM arrives as Terminate, not as a close request");
+
+    Check(AskWith({Key(SDLK_RETURN)}, 1, 2) == 0, "Enter answers the default button");
+    Check(AskWith({Key(SDLK_KP_ENTER)}, 1, 2) == 0, "keypad Enter answers the default button");
+    Check(AskWith({Key(SDLK_ESCAPE)}, 1, 2) == 1, "Escape answers the cancelling button");
+    Check(AskWith({Key(SDLK_ESCAPE), Key(SDLK_RETURN)}, -1, 2) == 0, "Escape does nothing where a box has no cancel");
+    Check(AskWith({Key(SDLK_RETURN, true), Key(SDLK_ESCAPE)}, 1, 2) == 1, "a held key's repeat is no answer");
+    Check(AskWith({WindowEvent(SDL_WINDOWEVENT_CLOSE), Key(SDLK_ESCAPE)}, 1, 2) == 1 && !NextEventIs(port::EventType::CloseRequest),
+          "the window's close box does nothing while the box is up");
+    Check(AskWith({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), Key(SDLK_RETURN)}, 1, 2) == 0 &&
+              NextEventIs(port::EventType::Deactivate),
+          "a deactivation during the box reaches the game after it");
+    Check(AskWith({OfType(SDL_QUIT)}, 1, 2) == 2, "a terminate request answers the cancelling choice");
+    Check(NextEventIs(port::EventType::Terminate), "the terminate request stays queued for the game");
+    port::imgui_host::SetFrameHook(AskFromHook, nullptr);
+    Picture picture = FirstPicture();
+    port::Rect all{0, 0, kW, kH};
+    port::Present(picture.View(), &all, 1);
+    port::imgui_host::SetFrameHook(nullptr, nullptr);
+    Check(g_askedInFrame && g_boxInFrameRefused, "inside an ImGui frame the box is not drawn in the window");
+    port::CloseWindow();
+    Check(!port::internal::TheSdlBackend().AskInWindow("t", "x", {"A"}, 0, -1, 0),
+          "without a window the box cannot be drawn");
+    port::Stop();
+    return g_failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -248,7 +331,8 @@ int main(int argc, char** argv) {
     else if (argc >= 2 && std::strcmp(argv[1], "fullscreen") == 0) result = FullScreen();
     else if (argc >= 2 && std::strcmp(argv[1], "menubar") == 0) result = MenuBar();
     else if (argc >= 2 && std::strcmp(argv[1], "audio") == 0) result = Audio(argc >= 3 ? argv[2] : nullptr);
-    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | audio [DISKFILE]\n");
+    else if (argc >= 2 && std::strcmp(argv[1], "quit") == 0) result = Quit();
+    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | audio [DISKFILE] | quit\n");
     if (result == 0) std::printf("sdl smoke %s: ok\n", argv[1]);
     return result;
 }

@@ -8,6 +8,7 @@ start_xvfb "sdl smoke"
 
 DISPLAY=":$display" SDL_AUDIODRIVER=dummy timeout 60 "$program" video
 DISPLAY=":$display" SDL_AUDIODRIVER=dummy timeout 60 "$program" menubar
+DISPLAY=":$display" SDL_AUDIODRIVER=dummy timeout 60 "$program" quit
 # A bare Xvfb has no window manager to resize a window going full screen, so an OpenGL
 # drawable keeps the window's size; SDL's software renderer draws SDL's own idea of the
 # window, which is what the letterbox geometry needs checking against.

@@ -187,3 +187,70 @@ TEST(Mixer, ConvertsRatesWithoutAudibleAliasing) {
 }
 
 }  // namespace
+
+// The same with swept sines, window by window of the output: everything audible that is
+// not the sweep itself (images of an upsampled stream, aliases of what lies above the
+// device's band) must stay far below the sweep.  A converter without a proper
+// anti-aliasing filter (linear interpolation, say) leaves it at −30 to −50 dB.
+TEST(Mixer, SweptSinesLeaveNoAudibleImagesOrAliases) {
+    struct Case {
+        const char* name;
+        uint32_t recordedRate;
+        uint32_t bufferRate;   // the recorded rate times the speed ratio
+        uint32_t deviceRate;
+        double from, to;       // Hz of the sweep as recorded
+    };
+    const Case cases[] = {
+        {"22,050 Hz stream on a 44,100 Hz device", 22050, 22050, 44100, 50, 10000},
+        {"speed ratio 8192: heard from 100 Hz to 40 kHz", 44100, 88200, 44100, 50, 20000},
+        {"44,100 Hz stream on an 11,025 Hz device", 44100, 44100, 11025, 50, 20000},
+        {"44,100 Hz stream on a 48,000 Hz device", 44100, 44100, 48000, 50, 20000},
+    };
+    constexpr double kAmplitude = 0.5;
+    constexpr size_t kWindow = 4096;
+    constexpr double kSeconds = 2.0;         // as recorded
+    constexpr double kMarginBins = 40.0;     // the window's own leakage around the sweep
+    constexpr double kAudibleHz = 20000.0;
+    for (const Case& c : cases) {
+        Mixer mixer(c.deviceRate);
+        std::vector<float> sweep = Tone(c.from, kSeconds, static_cast<int>(c.recordedRate), 1,
+                                        static_cast<float>(kAmplitude), c.to);
+        SoundBuffer* buffer = MakeBuffer(mixer, sound::MakePcmFormat(1, c.bufferRate, 16), ToPcm16(sweep));
+        buffer->Play(false);
+        const double speed = static_cast<double>(c.bufferRate) / c.recordedRate;
+        const size_t outFrames = static_cast<size_t>(kSeconds / speed * c.deviceRate);
+        std::vector<int16_t> out = Render(mixer, static_cast<int>(outFrames));
+        std::vector<float> left(outFrames);
+        for (size_t n = 0; n < outFrames; ++n) left[n] = out[2 * n] / 32768.0f;
+
+        const double binHz = static_cast<double>(c.deviceRate) / kWindow;
+        const double lowerNyquist = std::min(c.bufferRate, c.deviceRate) / 2.0;
+        const double errorBandHz = std::min(kAudibleHz, 0.95 * c.deviceRate / 2.0);
+        // Heard frequency at output frame m.
+        auto heardAt = [&](double m) {
+            double progress = m / outFrames;
+            return (c.from + (c.to - c.from) * progress) * speed;
+        };
+        const double reference = 3.0 * kWindow * kWindow * kAmplitude * kAmplitude / 32.0;
+        double worst = -300.0, worstHz = 0.0;
+        for (size_t start = kWindow; start + 2 * kWindow <= outFrames; start += kWindow / 2) {
+            std::vector<double> power = PowerSpectrum(left.data() + start, kWindow, 1);
+            double low = heardAt(start) - kMarginBins * binHz;
+            double high = heardAt(start + kWindow) + kMarginBins * binHz;
+            bool sweepAudible = heardAt(start) < lowerNyquist;   // above it, all of it must go
+            double error = 0.0;
+            for (size_t k = 1; k * binHz < errorBandHz; ++k) {
+                double hz = k * binHz;
+                if (sweepAudible && hz >= low && hz <= high) continue;
+                error += power[k];
+            }
+            double db = 10.0 * std::log10(std::fmax(error / reference, 1e-30));
+            if (db > worst) {
+                worst = db;
+                worstHz = heardAt(start + kWindow / 2);
+            }
+        }
+        EXPECT_LT(worst, -75.0) << c.name << ": worst window (sweep at " << worstHz << " Hz) has " << worst
+                                << " dB of images or aliases";
+    }
+}

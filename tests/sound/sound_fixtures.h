@@ -6,6 +6,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,33 @@ inline double ToneAmplitude(const float* samples, size_t count, size_t stride, d
     }
     double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
     return 2.0 * std::sqrt(std::fmax(power, 0.0)) / windowSum;
+}
+
+// The power |X_k|² of bins 0 .. n/2 of a Hann-windowed block of `n` samples (a power of
+// two; one channel, `stride` apart), by a radix-2 FFT.  Bin k lies at k × rate / n Hz.
+inline std::vector<double> PowerSpectrum(const float* samples, size_t n, size_t stride) {
+    std::vector<std::complex<double>> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = samples[i * stride] * (0.5 - 0.5 * std::cos(2.0 * kPi * i / n));
+    for (size_t i = 1, j = 0; i < n; ++i) {   // bit-reversed order
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(x[i], x[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1) {
+        std::complex<double> step = std::polar(1.0, -2.0 * kPi / static_cast<double>(length));
+        for (size_t start = 0; start < n; start += length) {
+            std::complex<double> w = 1.0;
+            for (size_t k = 0; k < length / 2; ++k, w *= step) {
+                std::complex<double> even = x[start + k], odd = x[start + k + length / 2] * w;
+                x[start + k] = even + odd;
+                x[start + k + length / 2] = even - odd;
+            }
+        }
+    }
+    std::vector<double> power(n / 2 + 1);
+    for (size_t k = 0; k <= n / 2; ++k) power[k] = std::norm(x[k]);
+    return power;
 }
 
 inline double ToDecibels(double ratio) { return 20.0 * std::log10(std::fmax(ratio, 1e-12)); }

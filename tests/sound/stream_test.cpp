@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -325,6 +328,19 @@ TEST_F(SoundDeviceTest, WithoutADeviceEveryCallQuietlyDoesNothing) {
     sound::SetMasterVolume(-600);
 }
 
+TEST_F(SoundDeviceTest, PrimaryFormatTheMixerCannotTakeShowsTheFormatBox) {
+    TearDown();
+    port::StartOptions options;
+    options.backend = port::BackendKind::Headless;
+    ASSERT_TRUE(port::Start(options));
+    port::headless::QueueAnswer(port::MsgAnswer::Ok);
+    sound::SOUNDSTARTPARAMS params{1, kRate, 0, 2, 8, 0, 4};   // 8-bit output
+    EXPECT_EQ(sound::SoundStart(params), sound::DSERR_BADFORMAT);
+    EXPECT_EQ(port::headless::QueuedAnswers(), 0u) << "the SetPrimaryFormat box was shown";
+    EXPECT_EQ(sound::SoundPresent(), 0);
+    EXPECT_EQ(Play(Fixtures::Get().Tone("format.ogg", 0.5), 0, false), -1);
+}
+
 TEST_F(SoundDeviceTest, BadStreamsFailToStart) {
     Fixtures& files = Fixtures::Get();
     std::vector<uint8_t> good = EncodeVorbis(Tone(440.0, 1.0, kRate, 2, 0.4f), 2, kRate);
@@ -357,14 +373,89 @@ TEST_F(SoundDeviceTest, BadStreamsFailToStart) {
 }
 
 TEST_F(SoundDeviceTest, TruncatedStreamPlaysWhatItHasAndEnds) {
-    std::vector<uint8_t> good = EncodeVorbis(Tone(440.0, 2.0, kRate, 2, 0.4f), 2, kRate);
-    good.resize(good.size() / 2);
+    // Cut inside the last page: the pages before it are whole and hold most of the sweep.
+    std::vector<uint8_t> good = EncodeVorbis(Tone(200.0, 4.0, kRate, 2, 0.4f, 8000.0), 2, kRate);
+    const uint8_t capture[] = {'O', 'g', 'g', 'S'};
+    auto lastPage = std::find_end(good.begin(), good.end(), std::begin(capture), std::end(capture));
+    ASSERT_NE(lastPage, good.end());
+    good.resize(static_cast<size_t>(lastPage - good.begin()) + 100);
     int id = Play(Fixtures::Get().Write("truncated.ogg", good), 0, false);
-    if (id >= 0) {
-        AdvanceMs(2500);
-        EXPECT_EQ(sound::IsPlaying(id), 0);
-    }
+    ASSERT_GE(id, 0) << "the pages that are there still play";
+    const uint32_t total = sound::Channel(0).m_nTotalBytes;
+    EXPECT_GT(total, 0u);
+    EXPECT_LT(total, 4u * kRate * 4) << "the length is that of the pages that are there";
+    const uint32_t lengthMs = static_cast<uint32_t>(uint64_t{total} * 1000 / (kRate * 4));
+    AdvanceMs(lengthMs + 600);   // ends at the next segment boundary (half a second)
+    EXPECT_EQ(sound::IsPlaying(id), 0);
     EXPECT_EQ(sound::Channel(0).m_pBuffer, nullptr);
+}
+
+// A member held in memory whose reads fail (with errno set, as a failing disk read does)
+// once the test says so.
+class FailingReader : public CComImpl<sound::IStreamReader> {
+public:
+    explicit FailingReader(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+    void StartFailing() { m_bFailing = true; }
+    bool Open(const std::u16string&) override { return true; }
+    int Close() override { return 1; }
+    uint32_t Read(void* buffer, uint32_t bytes) override {
+        if (m_bFailing) {
+            errno = EIO;
+            return 0;
+        }
+        uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(bytes, m_Bytes.size() - std::min(m_nPos, m_Bytes.size())));
+        std::memcpy(buffer, m_Bytes.data() + m_nPos, count);
+        m_nPos += count;
+        return count;
+    }
+    int64_t Seek(int64_t distance, int origin) override {
+        int64_t base = origin == sound::kStreamBegin ? 0 : origin == sound::kStreamCurrent ? int64_t(m_nPos) : int64_t(m_Bytes.size());
+        if (base + distance < 0) return -1;
+        m_nPos = static_cast<size_t>(base + distance);
+        return base + distance;
+    }
+    int64_t Tell() override { return static_cast<int64_t>(m_nPos); }
+    uint64_t GetSize() override { return m_Bytes.size(); }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    size_t m_nPos = 0;
+    bool m_bFailing = false;
+};
+
+TEST_F(SoundDeviceTest, ReaderFailingInMidStreamEndsALoopInsteadOfHanging) {
+    // libvorbisfile takes a failed read while decoding for the end of the data, and the
+    // rewind of the next pass fails too: the looping stream must end there, not spin in
+    // the decode loop nor play silence round and round.
+    auto* reader = new FailingReader(EncodeVorbis(Tone(200.0, 4.0, kRate, 2, 0.4f, 8000.0), 2, kRate));
+    auto* control = new sound::CStreamControl_Ogg(reader);   // takes the reference
+    ASSERT_TRUE(control->Open(u"member.ogg"));
+    sound::SoundChannel channel{};
+    channel.m_Format = control->GetFormat();
+    control->ComputeBufferSize(&channel);
+    channel.m_nFlags = sound::kChannelPlaying | sound::kChannelLoop;
+    const uint32_t segmentBytes = channel.m_nSegmentSize;
+    const uint32_t fullLength = channel.m_nTotalBytes;
+    std::vector<uint8_t> segment(segmentBytes);
+    ASSERT_EQ(control->Read(&channel, segment.data(), segmentBytes), segmentBytes);
+
+    reader->StartFailing();
+    const int passReads = static_cast<int>(fullLength / segmentBytes) + 2;
+    int reads = 0;
+    auto ended = [&channel] {
+        return (channel.m_nFlags & sound::kChannelDataEnded) && !(channel.m_nFlags & sound::kChannelLoop);
+    };
+    while (!ended() && reads < 3 * passReads) {
+        control->Read(&channel, segment.data(), segmentBytes);
+        ++reads;
+    }
+    EXPECT_TRUE(ended()) << "still looping after " << reads << " reads";
+    EXPECT_LE(reads, passReads) << "ended at the end of the pass that failed";
+    EXPECT_LT(channel.m_nTotalBytes, fullLength) << "the length is what was good";
+    std::fill(segment.begin(), segment.end(), 0xAA);
+    EXPECT_EQ(control->Read(&channel, segment.data(), segmentBytes), 0u);
+    EXPECT_EQ(std::count(segment.begin(), segment.end(), 0), static_cast<long>(segment.size())) << "silence after the end";
+    control->Release();
 }
 
 TEST_F(SoundDeviceTest, ChainedLinkOfAnotherChannelCountEndsTheStreamThere) {
@@ -407,6 +498,14 @@ TEST_F(SoundDeviceTest, StaticSoundsLoadPlayAndReportBadImages) {
     EXPECT_EQ(diagnostics, "Could not parse wave resource!\n");
     EXPECT_FALSE(sound::PlayStaticSound(0));
     EXPECT_FALSE(sound::PlayStaticSound(128));
+
+    // A well-formed image in a format the mixer cannot play parses, and its buffer fails.
+    diagnostics.clear();
+    std::vector<uint8_t> wide = MakeWav(2, 44100, 24, std::vector<uint8_t>(600));
+    sound::LoadStaticSound(1, wide.data(), wide.size());
+    EXPECT_FALSE(sound::StaticSlot(1).hasBuffer);
+    EXPECT_EQ(sound::StaticSlot(1).imageBytes, wide.size()) << "the image is kept, as loaded";
+    EXPECT_EQ(diagnostics, "Could not fill sound buffer!\n");
     lib::SetDiagSink(previous);
 }
 

@@ -33,7 +33,9 @@ bool SdlBackend::OpenAudio(int rate, AudioCallback callback, void* user, AudioFo
     wanted.freq = rate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = static_cast<Uint16>(AudioBlockFrames(rate));
+    // Half a headless block (11.6 ms at 44100 Hz): PlayStream to the first audible
+    // sample is then at most the prefill, one period and the queued block (about 30 ms).
+    wanted.samples = static_cast<Uint16>(AudioBlockFrames(rate) / 2);
     wanted.callback = FeedDevice;
     wanted.userdata = this;
     SDL_AudioSpec got{};
@@ -88,10 +90,11 @@ void ServiceThread::Stop() {
 }
 
 void ServiceThread::Run(uint32_t periodMs, bool highPriority) {
-    // SDL asks the OS (directly, or through RealtimeKit on Linux) for the priority; a
-    // desktop user may be refused, and the service then runs at normal priority.
-    if (highPriority && SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL) != 0)
-        Report("the sound thread runs at normal priority: %s", SDL_GetError());
+    // The two levels the game asks for, above normal and highest, are SDL's two steps
+    // above normal.  SDL asks the OS (directly, or through RealtimeKit on Linux); a desktop
+    // user may be refused, and the service then runs at normal priority.
+    SDL_ThreadPriority priority = highPriority ? SDL_THREAD_PRIORITY_TIME_CRITICAL : SDL_THREAD_PRIORITY_HIGH;
+    if (SDL_SetThreadPriority(priority) != 0) Report("the sound thread runs at normal priority: %s", SDL_GetError());
     const auto period = std::chrono::milliseconds(periodMs);
     auto next = std::chrono::steady_clock::now() + period;
     std::unique_lock lock(m_mutex);

@@ -18,6 +18,7 @@ ImGuiContext* g_context = nullptr;
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
+bool g_inFrame = false;     // between NewFrame and Render: a second frame cannot start
 
 void LoadJapaneseFont(ImGuiIO& io) {
     FontFile font = FindFont(u"ＭＳ Ｐゴシック");
@@ -54,16 +55,24 @@ void Shutdown() {
     g_context = nullptr;
 }
 
+bool InFrame() { return g_inFrame; }
+
 void ProcessEvent(const SDL_Event& event) {
     if (g_context) ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
 void RenderFrame() {
-    if (!g_context || !g_hook) return;
+    if (g_hook) RenderFrameWith(g_hook, g_hookUser);
+}
+
+void RenderFrameWith(void (*draw)(void* user), void* user) {
+    if (!g_context || g_inFrame) return;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    g_hook(g_hookUser);
+    g_inFrame = true;
+    draw(user);
+    g_inFrame = false;
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }

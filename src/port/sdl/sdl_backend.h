@@ -9,7 +9,10 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "port/port_internal.h"
 
@@ -27,8 +30,12 @@ namespace imgui {
 void Init(SDL_Window* window, SDL_Renderer* renderer);
 void Shutdown();
 void ProcessEvent(const SDL_Event& event);
-// Runs one ImGui frame with the hook and renders it; nothing without a hook.
+// Runs one ImGui frame with the installed hook and renders it; nothing without a hook.
 void RenderFrame();
+// The same with `draw` in place of the installed hook (the message box drawn in the window).
+// Nothing while a frame is being drawn (a hook cannot start a frame of its own).
+void RenderFrameWith(void (*draw)(void* user), void* user);
+bool InFrame();
 }  // namespace imgui
 
 // Runs the periodic service on a thread of its own.
@@ -73,6 +80,15 @@ public:
 
     MsgAnswer MessageBox(const std::u16string& title, const std::u16string& text,
                          MsgButtons buttons, MsgIcon icon, int defaultIndex) override;
+    // The message box drawn with Dear ImGui inside the game window, for when the system
+    // has no message boxes: runs until a button is pressed and returns its index.  Enter
+    // answers `defaultIndex`, Escape `escapeIndex` (none when negative), a terminate
+    // request `terminateIndex` (the request stays queued for the game).
+    // Nothing (no value) without a window, or when called from inside an ImGui frame (a
+    // dialog's view), where no frame of the box's own can run.
+    std::optional<int> AskInWindow(const std::string& title, const std::string& text,
+                                   const std::vector<std::string>& buttons, int defaultIndex,
+                                   int escapeIndex, int terminateIndex);
 
     bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained) override;
     void CloseAudio() override;
@@ -91,7 +107,9 @@ private:
     Viewport GameViewport() const;
     void Upload(const PixelView& picture, const Rect& rect);
     void DrawGame();
+    // Feeds ImGui and queues the game's events of one SDL event.
     void Translate(const SDL_Event& sdlEvent);
+    void QueueForGame(const SDL_Event& sdlEvent);
     bool TakePending(Event& event);
 
     SDL_Window* m_window = nullptr;

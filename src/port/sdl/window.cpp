@@ -186,10 +186,16 @@ bool SdlBackend::CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& he
 
 void SdlBackend::Translate(const SDL_Event& sdlEvent) {
     imgui::ProcessEvent(sdlEvent);
+    QueueForGame(sdlEvent);
+}
+
+void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
     auto push = [this](EventType type) { m_pending.push_back(Event{type}); };
     switch (sdlEvent.type) {
     case SDL_QUIT:
-        push(EventType::CloseRequest);
+        // With QUIT_ON_LAST_WINDOW_CLOSE off, SDL_QUIT comes only from SIGINT/SIGTERM
+        // (SDL's own handlers) or from the session ending: nobody is there to answer.
+        push(EventType::Terminate);
         break;
     case SDL_WINDOWEVENT:
         switch (sdlEvent.window.event) {
