@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "../tests/dxdraw/surface_fixture.h"
 #include "dxdraw/decode.h"
 #include "dxdraw/dxfont.h"
+#include "goal_report.h"
 
 namespace {
 
@@ -205,30 +205,14 @@ BENCHMARK(BM_DecodeTiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerLibtiff)->Unit(benchmark::kMillisecond);
 
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;   // in each benchmark's own unit
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TIFFSetWarningHandler(nullptr);
-    GoalReporter reporter;
+    bench::GoalReporter reporter(/*realTime=*/true);   // times in each benchmark's own unit
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const char* name) {
-        auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? -1.0 : it->second;
-    };
-    auto goal = [](const char* name, double value, const char* unit, double target) {
-        const bool ok = value >= 0 && value <= target;
-        std::printf("goal %s: %.3f %s (target <= %g) %s\n", name, value, unit, target, ok ? "ok" : "miss");
-    };
+    auto time = [&](const char* name) { return reporter.Time(name); };
     const double drawChar = time("BM_DrawCharCachedAntiAliasedBoldShadow");
     struct Row {
         const char *format, *decode, *load, *peer;
@@ -240,11 +224,11 @@ int main(int argc, char** argv) {
     for (const Row& r : rows)
         std::printf("%s 800x600: decode %.2f ms, decode + surface %.2f ms, library alone %.2f ms\n", r.format,
                     time(r.decode), time(r.load), time(r.peer));
-    goal("drawchar_cached_32px_aa_bold_shadow", drawChar, "us", 5.0);
+    bench::PrintGoal("drawchar_cached_32px_aa_bold_shadow", drawChar, "us", "<=", 5.0);
     for (const Row& r : rows) {
         const double ours = time(r.decode), peer = time(r.peer);
         const std::string name = std::string("decode_") + r.format + "_overhead";
-        goal(name.c_str(), ours > 0 && peer > 0 ? ours / peer : -1.0, "x", 1.2);
+        bench::PrintGoal(name.c_str(), ours > 0 && peer > 0 ? ours / peer : -1.0, "x", "<=", 1.2);
     }
     benchmark::Shutdown();
     return 0;
