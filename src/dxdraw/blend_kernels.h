@@ -29,14 +29,12 @@ constexpr int MaxLevel(uint32_t mode) {
     return (op == BLT_BRIGHT || op == BLT_OPACITY || op == BLT_WIPE) ? 512 : 256;
 }
 
-// A build's kernels: `kernel(mode, useAlpha)` is null for a mode without kernel.  A SIMD
-// build handles whole groups of `pixelsPerStep` pixels only; the front end gives the
-// columns left over to the portable kernel.
+// A build's kernels: `kernel(mode, useAlpha)` is null for a mode without kernel.  Every
+// kernel takes any pixel count.
 struct KernelSet {
     RowKernel (*kernel)(uint32_t mode, bool useAlpha);
     // Sets `count` pixels of each of `rows` rows to `pixel` (Fill).
     void (*fillRows)(uint8_t* dst, uint32_t pixel, int count, ptrdiff_t dstStep, int rows);
-    int pixelsPerStep;
 };
 
 const KernelSet& ScalarKernels();
