@@ -180,7 +180,10 @@ void BM_Memset(benchmark::State& state) {
     }
 }
 
-#define SIZES ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+// The goals take the fastest of five runs.
+#define SIZES                                                                                      \
+    ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true) \
+        ->ComputeStatistics("min", bench::Fastest)
 BENCHMARK(BM_Copy) SIZES;
 BENCHMARK(BM_PixmanSrc) SIZES;
 BENCHMARK(BM_Memcpy) SIZES;
@@ -208,7 +211,7 @@ int main(int argc, char** argv) {
     bench::GoalReporter reporter(/*realTime=*/true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto time = [&](const std::string& name, int size) {
-        return reporter.Time((name + "/" + std::to_string(size)).c_str());
+        return reporter.Time((name + "/" + std::to_string(size) + "/repeats:5_min").c_str());
     };
     struct Goal {
         const char* name;

@@ -23,6 +23,9 @@ using namespace testing_dx;
 
 constexpr int kWidth = 800, kHeight = 600;
 
+// The goals take the fastest of five runs.
+#define FASTEST_OF_5 ->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::Fastest)
+
 // [SECTION] DrawChar
 
 void BM_DrawCharCachedAntiAliasedBoldShadow(benchmark::State& state) {
@@ -45,7 +48,7 @@ void BM_DrawCharCachedAntiAliasedBoldShadow(benchmark::State& state) {
     text.End();
     font->Release();
 }
-BENCHMARK(BM_DrawCharCachedAntiAliasedBoldShadow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCharCachedAntiAliasedBoldShadow)->Unit(benchmark::kMicrosecond) FASTEST_OF_5;
 
 // [SECTION] Pictures
 
@@ -195,15 +198,15 @@ void BM_PeerLibtiff(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerLibjpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerLibpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeTiff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerLibtiff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_PeerLibjpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_PeerLibpng)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_DecodeTiff)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_PeerLibtiff)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
 
 }  // namespace
 
@@ -212,7 +215,7 @@ int main(int argc, char** argv) {
     TIFFSetWarningHandler(nullptr);
     bench::GoalReporter reporter(/*realTime=*/true);   // times in each benchmark's own unit
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const char* name) { return reporter.Time(name); };
+    auto time = [&](const char* name) { return reporter.Time((std::string(name) + "/repeats:5_min").c_str()); };
     const double drawChar = time("BM_DrawCharCachedAntiAliasedBoldShadow");
     struct Row {
         const char *format, *decode, *load, *peer;

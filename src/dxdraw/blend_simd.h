@@ -155,11 +155,8 @@ struct SimdBlend {
     // Rows of a copy whose result is the source itself.
     static void CopyRows(uint8_t* dst, const uint8_t* src, int count, ptrdiff_t dstStep,
                          ptrdiff_t srcStep, int rows) {
-        const int whole = count / Ops::kPixels * Ops::kPixels;
-        for (int row = 0; row < rows; ++row, dst += dstStep, src += srcStep) {
-            for (int i = 0; i < whole; i += Ops::kPixels) Ops::Store(dst + i * 4, Ops::Load(src + i * 4));
-            std::memcpy(dst + whole * 4, src + whole * 4, size_t(count - whole) * 4);
-        }
+        for (int row = 0; row < rows; ++row, dst += dstStep, src += srcStep)
+            std::memcpy(dst, src, size_t(count) * 4);
     }
 
     template <uint32_t Mode, bool UseAlpha>

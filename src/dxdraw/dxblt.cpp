@@ -67,9 +67,15 @@ bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, c
     const blend::RowKernel kernel = blend::ActiveKernels().kernel(mode, useAlpha);
     if (!kernel) return false;
 
-    const uint8_t* mask = (mode & BLT_OPMASK) == BLT_WIPE ? p.mask->PixelAddress(srcX, srcY) : nullptr;
-    kernel(PixelAddress(to.left, to.top), source->PixelAddress(srcX, srcY), mask, width, p, RowStep(),
-           source->RowStep(), mask ? p.mask->RowStep() : 0, rows);
+    // Rows run top to bottom as documented.  When neither the source nor the mask is this
+    // picture the order cannot be seen, and bottom to top runs forward through the memory
+    // of bottom-up pictures, which the prefetchers like.
+    const bool wipe = (mode & BLT_OPMASK) == BLT_WIPE;
+    const bool upwards = source != this && (!wipe || p.mask != this);
+    const int first = upwards ? rows - 1 : 0, sign = upwards ? -1 : 1;
+    kernel(PixelAddress(to.left, to.top + first), source->PixelAddress(srcX, srcY + first),
+           wipe ? p.mask->PixelAddress(srcX, srcY + first) : nullptr, width, p, sign * RowStep(),
+           sign * source->RowStep(), wipe ? sign * p.mask->RowStep() : 0, rows);
     AddDirtyRect(&to);
     return true;
 }

@@ -338,7 +338,8 @@ void DxSurface32::Fill(const RECT* rect, uint32_t color, int alpha) {
     const RECT area = OnPicture(*this, rect);
     if (IsRectEmpty(area)) return;
     const uint32_t pixel = (color & 0xFFFFFF) | (uint32_t(255 - (alpha & 255)) << 24);
-    blend::ActiveKernels().fillRows(PixelAddress(area.left, area.top), pixel, RectWidth(area), RowStep(),
+    // Bottom row first: forward through the memory of a bottom-up picture.
+    blend::ActiveKernels().fillRows(PixelAddress(area.left, area.bottom - 1), pixel, RectWidth(area), -RowStep(),
                                     RectHeight(area));
     AddDirtyRect(&area);
 }

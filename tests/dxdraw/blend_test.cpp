@@ -116,6 +116,24 @@ TEST(BltFrontEnd, ClipsSourceAndDestinationAndMarksWhatItDrew) {
     EXPECT_TRUE(dst->Blt(100, 100, src.get(), nullptr, nullptr, nullptr)) << "clipped away";
 }
 
+TEST(BltFrontEnd, RowsRunTopToBottomOnTheSamePicture) {
+    // Moved down by one row onto itself: each row is read after the row above it was
+    // written, so the top row runs down the whole picture.  From another picture the
+    // same blit is a plain shift.
+    for (bool onItself : {true, false}) {
+        auto dst = MakeSurface(3, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 3; ++x) SetPixel(*dst, x, y, uint32_t(10 * y + x));
+        auto other = MakeSurface(3, 4);
+        ASSERT_TRUE(other->Blt(0, 0, dst.get(), nullptr, nullptr, nullptr));
+        DxSurface32* source = onItself ? dst.get() : other.get();
+        const RECT rows{0, 0, 3, 3};
+        ASSERT_TRUE(dst->Blt(0, 1, source, &rows, nullptr, nullptr));
+        for (int y = 1; y < 4; ++y)
+            EXPECT_EQ(Pixel(*dst, 2, y), onItself ? 2u : uint32_t(10 * (y - 1) + 2)) << "row " << y;
+    }
+}
+
 TEST(BltFrontEnd, BltCellDrawsAtTheHotSpot) {
     auto src = MakeSurface(4, 4), dst = MakeSurface(8, 8);
     SetPixel(*src, 2, 1, 0x00ABCDEF);
