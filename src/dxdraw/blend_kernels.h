@@ -1,6 +1,7 @@
 // dxdraw/blend_kernels.h — internal interface between the Blt front end and the kernel
-// builds.  A kernel blends `count` pixels of each of `rows` rows, walking the rows from
-// top to bottom with the signed steps given (minus the pitch for bottom-up pictures).
+// builds.  A kernel blends `count` pixels of each of `rows` rows, walking from the rows
+// given with the signed steps given; the front end chooses the order (top to bottom is
+// minus the pitch for bottom-up pictures).
 // The parameters it gets are already prepared by the front end: the level clamped into
 // the operation's range and the colour mask complete (top byte 0xFF; all ones without
 // BLT_COLORMASK).  Kernels never allocate and never read or write outside the rows given.
