@@ -268,10 +268,9 @@ std::vector<Pass> DocumentedPasses(uint32_t flags, uint32_t text, uint32_t shado
     std::vector<Pass> passes;
     if (flags & TEXT_SHADOW) {
         passes.push_back({1, 1, shadow});
-        if (outlined) {
+        if (outlined) {   // the whole block: (1, 1) a second time
             for (int dy = 0; dy <= 2; ++dy)
-                for (int dx = 0; dx <= 2; ++dx)
-                    if (dx != 1 || dy != 1) passes.push_back({dx, dy, shadow});
+                for (int dx = 0; dx <= 2; ++dx) passes.push_back({dx, dy, shadow});
             if (bold)
                 for (int dy = 0; dy <= 2; ++dy) passes.push_back({3, dy, shadow});
         } else if (bold) {
