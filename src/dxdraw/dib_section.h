@@ -35,7 +35,8 @@ public:
     RGBQUAD* Palette() { return m_pPalette; }
     // 2 to the bit depth below 16 bits, else 0.
     int PaletteEntries() const { return m_nPaletteEntries; }
-    // The first byte of the row `y` pixels from the top.
+    // The first byte of the row `y` pixels from the top (the caller keeps y inside a
+    // bitmap that exists).
     uint8_t* Row(int y);
 
 private:
