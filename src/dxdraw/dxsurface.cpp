@@ -338,13 +338,9 @@ void DxSurface32::Fill(const RECT* rect, uint32_t color, int alpha) {
     const RECT area = OnPicture(*this, rect);
     if (IsRectEmpty(area)) return;
     const uint32_t pixel = (color & 0xFFFFFF) | (uint32_t(255 - (alpha & 255)) << 24);
-    // The build's fill takes whole steps; the columns left over go to the portable one.
-    const blend::KernelSet& active = blend::ActiveKernels();
-    const int width = RectWidth(area), wide = width / active.pixelsPerStep * active.pixelsPerStep;
-    uint8_t* first = PixelAddress(area.left, area.top);
-    if (wide > 0) active.fillRows(first, pixel, wide, RowStep(), RectHeight(area));
-    if (wide < width)
-        blend::ScalarKernels().fillRows(first + wide * 4, pixel, width - wide, RowStep(), RectHeight(area));
+    // Bottom row first: forward through the memory of a bottom-up picture.
+    blend::ActiveKernels().fillRows(PixelAddress(area.left, area.bottom - 1), pixel, RectWidth(area), -RowStep(),
+                                    RectHeight(area));
     AddDirtyRect(&area);
 }
 
