@@ -51,8 +51,9 @@ TEST(CreateFromDib, EveryDepthConvertsToTheSurfaceFormat) {
         {"16-bit widened, bit 15 transparent", 16, {0x1F, 0x80, 0xE0, 0x03}, {}, 0xFF0000FF, 0x0000FF00},
         {"24-bit opaque", 24, {1, 2, 3, 4, 5, 6, 0, 0}, {}, 0x00030201, 0x00060504},
         {"32-bit alpha turned into T", 32, {1, 2, 3, 0, 4, 5, 6, 255}, {}, 0xFF030201, 0x00060504},
-        {"4-bit copies nothing: opaque black", 4, {0x12, 0, 0, 0}, std::vector<RGBQUAD>(16, {9, 9, 9, 0}), 0, 0},
-        {"1-bit copies nothing: opaque black", 1, {0xC0, 0, 0, 0}, std::vector<RGBQUAD>(2, {9, 9, 9, 0}), 0, 0},
+        {"4-bit palette, high nibble first", 4, {0x12, 0, 0, 0}, {{0, 0, 0, 0}, {1, 2, 3, 0}, {4, 5, 6, 0}}, 0x00030201, 0x00060504},
+        {"4-bit index past the palette reads black", 4, {0xF1, 0, 0, 0}, {{0, 0, 0, 0}, {1, 2, 3, 0}}, 0x00000000, 0x00030201},
+        {"1-bit palette, high bit first", 1, {0x80, 0, 0, 0}, {{1, 2, 3, 0}, {4, 5, 6, 0}}, 0x00060504, 0x00030201},
     };
     for (const auto& c : cases) {
         const auto dib = MakeDib(2, 1, c.bitCount, c.rows, c.palette);
