@@ -9,12 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "../tests/dxdraw/surface_fixture.h"
+#include "goal_report.h"
 #include "dxdraw/dxsurface.h"
 
 namespace {
@@ -180,7 +180,10 @@ void BM_Memset(benchmark::State& state) {
     }
 }
 
-#define SIZES ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+// The goals take the fastest of five runs.
+#define SIZES                                                                                      \
+    ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true) \
+        ->ComputeStatistics("min", bench::Fastest)
 BENCHMARK(BM_Copy) SIZES;
 BENCHMARK(BM_PixmanSrc) SIZES;
 BENCHMARK(BM_Memcpy) SIZES;
@@ -201,26 +204,14 @@ BENCHMARK(BM_PixmanAdd) SIZES;
 BENCHMARK(BM_Fill) SIZES;
 BENCHMARK(BM_Memset) SIZES;
 
-// [SECTION] Goals
-
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) microseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> microseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    GoalReporter reporter;
+    bench::GoalReporter reporter(/*realTime=*/true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto time = [&](const std::string& name, int size) {
-        auto it = reporter.microseconds.find(name + "/" + std::to_string(size));
-        return it == reporter.microseconds.end() ? -1.0 : it->second;
+        return reporter.Time((name + "/" + std::to_string(size) + "/repeats:5_min").c_str());
     };
     struct Goal {
         const char* name;
@@ -249,9 +240,7 @@ int main(int argc, char** argv) {
         }
     for (const Goal& g : goals) {
         const double ours = time(g.ours, 0), peer = time(g.peer, 0);
-        const double ratio = ours > 0 && peer > 0 ? ours / peer : -1.0;
-        const bool ok = ratio >= 0 && (g.op[0] == '<' ? ratio <= g.target : ratio >= g.target);
-        std::printf("goal %s: %.3f x (target %s %g) %s\n", g.name, ratio, g.op, g.target, ok ? "ok" : "miss");
+        bench::PrintGoal(g.name, ours > 0 && peer > 0 ? ours / peer : -1.0, "x", g.op, g.target);
     }
     benchmark::Shutdown();
     return 0;

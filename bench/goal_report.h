@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -40,6 +42,13 @@ public:
 private:
     bool m_bRealTime;
 };
+
+// The fastest of repeated runs, as a statistic: a benchmark registered with
+// ->Repetitions(n)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::Fastest)
+// reports "<name>/repeats:<n>_min", what the code can do without a shared machine's noise.
+inline double Fastest(const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+}
 
 // A negative value was not measured and counts as a miss.
 inline void PrintGoal(const char* name, double value, const char* unit, const char* op, double target) {

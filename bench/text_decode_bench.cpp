@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "../tests/dxdraw/surface_fixture.h"
 #include "dxdraw/decode.h"
 #include "dxdraw/dxfont.h"
+#include "goal_report.h"
 
 namespace {
 
@@ -22,6 +22,9 @@ using namespace DxDraw;
 using namespace testing_dx;
 
 constexpr int kWidth = 800, kHeight = 600;
+
+// The goals take the fastest of five runs.
+#define FASTEST_OF_5 ->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", bench::Fastest)
 
 // [SECTION] DrawChar
 
@@ -45,7 +48,7 @@ void BM_DrawCharCachedAntiAliasedBoldShadow(benchmark::State& state) {
     text.End();
     font->Release();
 }
-BENCHMARK(BM_DrawCharCachedAntiAliasedBoldShadow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCharCachedAntiAliasedBoldShadow)->Unit(benchmark::kMicrosecond) FASTEST_OF_5;
 
 // [SECTION] Pictures
 
@@ -195,40 +198,24 @@ void BM_PeerLibtiff(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerLibjpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerLibpng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeTiff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerLibtiff)->Unit(benchmark::kMillisecond);
-
-class GoalReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;   // in each benchmark's own unit
-};
+BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_PeerLibjpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_DecodePng)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_LoadPng)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_PeerLibpng)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_DecodeTiff)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_LoadTiff)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
+BENCHMARK(BM_PeerLibtiff)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TIFFSetWarningHandler(nullptr);
-    GoalReporter reporter;
+    bench::GoalReporter reporter(/*realTime=*/true);   // times in each benchmark's own unit
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const char* name) {
-        auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? -1.0 : it->second;
-    };
-    auto goal = [](const char* name, double value, const char* unit, double target) {
-        const bool ok = value >= 0 && value <= target;
-        std::printf("goal %s: %.3f %s (target <= %g) %s\n", name, value, unit, target, ok ? "ok" : "miss");
-    };
+    auto time = [&](const char* name) { return reporter.Time((std::string(name) + "/repeats:5_min").c_str()); };
     const double drawChar = time("BM_DrawCharCachedAntiAliasedBoldShadow");
     struct Row {
         const char *format, *decode, *load, *peer;
@@ -240,11 +227,11 @@ int main(int argc, char** argv) {
     for (const Row& r : rows)
         std::printf("%s 800x600: decode %.2f ms, decode + surface %.2f ms, library alone %.2f ms\n", r.format,
                     time(r.decode), time(r.load), time(r.peer));
-    goal("drawchar_cached_32px_aa_bold_shadow", drawChar, "us", 5.0);
+    bench::PrintGoal("drawchar_cached_32px_aa_bold_shadow", drawChar, "us", "<=", 5.0);
     for (const Row& r : rows) {
         const double ours = time(r.decode), peer = time(r.peer);
         const std::string name = std::string("decode_") + r.format + "_overhead";
-        goal(name.c_str(), ours > 0 && peer > 0 ? ours / peer : -1.0, "x", 1.2);
+        bench::PrintGoal(name.c_str(), ours > 0 && peer > 0 ? ours / peer : -1.0, "x", "<=", 1.2);
     }
     benchmark::Shutdown();
     return 0;

@@ -77,7 +77,7 @@ ACT* MakeACT(ACTPROC callback, void* data) {
 }
 
 void AddACT(int priority, ACT* act) {
-    TAMSEL_ASSERT(priority >= 0 && priority < kActRoots, "app/act", __LINE__);
+    TAMSEL_ASSERT(priority >= 0 && priority < kActRoots, "act", __LINE__);
     if (priority < 0 || priority >= kActRoots) return;
     Append(&g_pool[priority], act);
     Notify(act, ACT_ATTACHED);
@@ -104,7 +104,7 @@ int RunACTs(int first, int last) {
 
 void ReleaseACT(ACT* act) {
     const bool isRoot = act >= g_pool && act < g_pool + kActRoots;
-    TAMSEL_ASSERT(!isRoot, "app/act", __LINE__);
+    TAMSEL_ASSERT(!isRoot, "act", __LINE__);
     if (isRoot) return;
     while (act->lastChild) ReleaseACT(act->lastChild);
     if (ACT* parent = act->parent) {
@@ -144,7 +144,7 @@ WaitAdapter g_waitAdapters[kActPoolSize];
 
 TextScript::IWaitAct* WaitActOf(ACT* act) {
     const ptrdiff_t index = act - g_pool;
-    TAMSEL_ASSERT(index >= kActRoots && index < kActPoolSize, "app/act", __LINE__);
+    TAMSEL_ASSERT(index >= kActRoots && index < kActPoolSize, "act", __LINE__);
     if (index < kActRoots || index >= kActPoolSize) return nullptr;
     g_waitAdapters[index].Bind(act);
     return &g_waitAdapters[index];

@@ -23,25 +23,25 @@ HRESULT CArchiveFile::QueryInterface(const IID& iid, void** object) {
 uint64_t CArchiveFile::GetSize() { return static_cast<uint64_t>(m_nSize); }
 
 int64_t CArchiveFile::Seek(int64_t offset, int origin) {
-    int64_t target;
+    int64_t from;
     switch (origin) {
         case kSeekBegin:
-            target = offset;
+            from = 0;
             break;
-        case kSeekCurrent: {
-            int64_t position = Tell();
-            if (position < 0) return -1;
-            target = position + offset;
+        case kSeekCurrent:
+            from = Tell();
+            if (from < 0) return -1;
             break;
-        }
         case kSeekEnd:
             if (offset > 0) return -1;
-            target = m_nSize - 1 + offset;
+            from = m_nSize - 1;
             break;
         default:
             return -1;
     }
-    if (target < 0 || target >= m_nSize) return -1;
+    // An offset so far out that the sum overflows is as much outside as any other.
+    int64_t target;
+    if (__builtin_add_overflow(from, offset, &target) || target < 0 || target >= m_nSize) return -1;
     int64_t moved = port::SetFilePointer(m_hFile, m_nStart + target, port::FileOrigin::Begin);
     return moved < 0 ? -1 : moved - m_nStart;
 }

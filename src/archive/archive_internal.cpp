@@ -34,6 +34,17 @@ ICompressedFile* WrapMember(IArchiveFile* file, uint64_t unpackedSize, PackMetho
     return result;
 }
 
+bool IsPackedEntry(const saf::SafIndex& index, int64_t found) {
+    return found != saf::SafIndex::kNotFound && index.Entry(found).unpackedSize != 0;
+}
+
+ICompressedFile* OpenPackedEntry(IArchive* archive, const saf::SafIndex& index, int64_t found,
+                                 std::u16string_view path, PackMethod method) {
+    if (found == saf::SafIndex::kNotFound) return nullptr;
+    IArchiveFile* file = archive->OpenFile(path);
+    return file ? WrapMember(file, index.Entry(found).unpackedSize, method) : nullptr;
+}
+
 IMappingFile* OpenMappingOf(IArchive* archive, std::u16string_view path) {
     IArchiveFile* file = archive->OpenFile(path);
     return file ? new CMappingFile(file) : nullptr;

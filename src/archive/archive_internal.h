@@ -34,6 +34,14 @@ IArchiveFile* OpenMemberFile(IArchive* owner, const std::filesystem::path& file,
 // beyond what the stored bytes can give.
 ICompressedFile* WrapMember(IArchiveFile* file, uint64_t unpackedSize, PackMethod method);
 
+// IsCompressed of the .saf readers, for the entry a lookup gave (or kNotFound).
+bool IsPackedEntry(const saf::SafIndex& index, int64_t found);
+
+// OpenCompressed of the .saf readers: `archive`'s OpenFile of `path`, whose entry a lookup
+// gave as `found`, wrapped for its packing.  Null when not found or not opened.
+ICompressedFile* OpenPackedEntry(IArchive* archive, const saf::SafIndex& index, int64_t found,
+                                 std::u16string_view path, PackMethod method);
+
 // OpenMapping of every reader: OpenFile wrapped in a CMappingFile.
 IMappingFile* OpenMappingOf(IArchive* archive, std::u16string_view path);
 

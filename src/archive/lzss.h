@@ -2,7 +2,9 @@
 //
 // Conventions shared by the coder and the decoder (fixed by the format):
 //   - a ring of 4096 bytes, initially all 0, whose write position starts at 4078
-//     (4096 - 18) and advances with every output byte;
+//     (4096 - 18) and advances with every output byte.  The coders of the format only
+//     promise zeros in the first 4078 slots; the last 18 are zero here as well, so a
+//     stream that reads them before they are written decodes the same every time;
 //   - a flag byte governs the next eight items, least significant bit first: 1 is a
 //     literal byte, 0 a reference of two bytes b0 b1 to ring position
 //     b0 | ((b1 & 0xF0) << 4) of length (b1 & 0x0F) + 3 (3 to 18), copied byte by byte so

@@ -78,17 +78,10 @@ IArchive* CArchive5::GetArchive() {
     return this;
 }
 
-bool CArchive5::IsCompressed(std::u16string_view path) {
-    int64_t found = Find(path);
-    return found != saf::SafIndex::kNotFound && m_index.Entry(found).unpackedSize != 0;
-}
+bool CArchive5::IsCompressed(std::u16string_view path) { return IsPackedEntry(m_index, Find(path)); }
 
 ICompressedFile* CArchive5::OpenCompressed(std::u16string_view path) {
-    int64_t found = Find(path);
-    if (found == saf::SafIndex::kNotFound) return nullptr;
-    uint32_t unpackedSize = m_index.Entry(found).unpackedSize;
-    IArchiveFile* file = OpenFile(path);
-    return file ? WrapMember(file, unpackedSize, PackMethod::Zlib) : nullptr;
+    return OpenPackedEntry(this, m_index, Find(path), path, PackMethod::Zlib);
 }
 
 IArchive* CreateArchive5(const std::filesystem::path& path, uint32_t base) {

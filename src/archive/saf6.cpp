@@ -74,18 +74,11 @@ IArchive* CArchive6Base::GetArchive() {
     return this;
 }
 
-bool CArchive6Base::IsCompressed(std::u16string_view path) {
-    int64_t found = Find(path);
-    return found != saf::SafIndex::kNotFound && m_index.Entry(found).unpackedSize != 0;
-}
+bool CArchive6Base::IsCompressed(std::u16string_view path) { return IsPackedEntry(m_index, Find(path)); }
 
 ICompressedFile* CArchive6Base::OpenCompressed(std::u16string_view path) {
-    int64_t found = Find(path);
-    if (found == saf::SafIndex::kNotFound) return nullptr;
-    uint32_t unpackedSize = m_index.Entry(found).unpackedSize;
-    IArchiveFile* file = OpenFile(path);
-    if (!file) return nullptr;
-    return WrapMember(file, unpackedSize, m_wFlags & saf::kFlagLzss ? PackMethod::Lzss : PackMethod::Zlib);
+    PackMethod method = m_wFlags & saf::kFlagLzss ? PackMethod::Lzss : PackMethod::Zlib;
+    return OpenPackedEntry(this, m_index, Find(path), path, method);
 }
 
 CArchive6::CArchive6(std::filesystem::path path, uint32_t base) : m_path(std::move(path)), m_nBase(base) {}

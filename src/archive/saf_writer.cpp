@@ -6,10 +6,12 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 #include "archive/lzss.h"
 #include "archive/saf_format.h"
+#include "archive/saf_index.h"
 #include "lib/text.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +52,18 @@ void CheckName(const Node& node, int version) {
         Fail(node.source, "a version-5 name cannot begin with a byte of 0x80 or more");
 }
 
+// Lookups ignore letter case and take the first match, so of two names that differ only
+// in case the second could never be read back: refuse the folder instead.
+void CheckDistinctIgnoringCase(const std::vector<Node>& children) {
+    std::set<std::u16string> folded;
+    for (const Node& node : children) {
+        std::u16string name = lib::Cp932ToUtf16(node.name);
+        for (char16_t& c : name) c = FoldNameCase(c);
+        if (!folded.insert(name).second)
+            Fail(node.source, "another name in the folder differs from it only in letter case");
+    }
+}
+
 // The sorted children of a folder.
 std::vector<Node> ListChildren(const fs::path& folder, int version) {
     std::vector<Node> children;
@@ -64,6 +78,7 @@ std::vector<Node> ListChildren(const fs::path& folder, int version) {
     }
     std::sort(children.begin(), children.end(),
               [](const Node& a, const Node& b) { return a.name < b.name; });
+    CheckDistinctIgnoringCase(children);
     return children;
 }
 
@@ -185,6 +200,14 @@ std::vector<uint8_t> BuildIndex(const std::vector<Node>& nodes, const PackOption
 
 uint64_t RoundUpToSector(uint64_t n) { return (n + kSectorSize - 1) / kSectorSize * kSectorSize; }
 
+// The archive is written beside its final name and renamed once complete, so a pack that
+// fails half way leaves an earlier archive of that name as it was.
+fs::path PartialPathOf(const fs::path& output) {
+    fs::path partial = output;
+    partial += ".part";
+    return partial;
+}
+
 void PackTree(const fs::path& folder, const fs::path& output, const PackOptions& options) {
     if (options.version != 5 && options.version != 6) throw PackError("the version must be 5 or 6");
     if (options.version == 5 && options.packing == Packing::Lzss)
@@ -196,7 +219,7 @@ void PackTree(const fs::path& folder, const fs::path& output, const PackOptions&
     // The index size does not depend on the member data, so the data can be written
     // first, after room for the index, and the index last.
     uint64_t position = RoundUpToSector(BuildIndex(nodes, options).size());
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    std::ofstream out(PartialPathOf(output), std::ios::binary | std::ios::trunc);
     if (!out) Fail(output, "cannot create the archive");
     for (Node& node : nodes) {
         if (node.isDirectory) continue;
@@ -216,11 +239,21 @@ void PackTree(const fs::path& folder, const fs::path& output, const PackOptions&
     out.write(reinterpret_cast<const char*>(index.data()), static_cast<std::streamsize>(index.size()));
     out.close();
     if (!out) Fail(output, "cannot write the archive");
+    fs::rename(PartialPathOf(output), output);
 }
 
 }  // namespace
 
 void PackFolder(const fs::path& folder, const fs::path& output, const PackOptions& options) {
+    // Whatever is left of the partial file once the pack ends is the remains of a failure
+    // (a complete one was renamed away).
+    struct RemovePartial {
+        fs::path path;
+        ~RemovePartial() {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    } cleanup{PartialPathOf(output)};
     try {
         PackTree(folder, output, options);
     } catch (const fs::filesystem_error& error) {

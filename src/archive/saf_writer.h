@@ -30,7 +30,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Packs the tree below `folder` into `output`; throws PackError.
+// Packs the tree below `folder` into `output`; throws PackError.  The archive is written
+// as `output` + ".part" and renamed when complete, so a failed pack leaves `output` as it was.
 void PackFolder(const std::filesystem::path& folder, const std::filesystem::path& output,
                 const PackOptions& options);
 

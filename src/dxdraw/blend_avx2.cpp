@@ -17,6 +17,17 @@ struct Ops {
     static Vec Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static Vec Load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const Vec*>(p)); }
     static void Store(uint8_t* p, Vec v) { _mm256_storeu_si256(reinterpret_cast<Vec*>(p), v); }
+    // The first `count` (1-7) pixels at `p` through a lane mask: the pixels after them are
+    // neither read nor written (their lanes load as zero).
+    static Vec TailMask(int count) {
+        return _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    }
+    static Vec LoadTail(const uint8_t* p, int count) {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), TailMask(count));
+    }
+    static void StoreTail(uint8_t* p, Vec v, int count) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), TailMask(count), v);
+    }
     // Unpacking and packing work within each 128-bit half, so the pair restores the order.
     static Vec UnpackLo(Vec v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
     static Vec UnpackHi(Vec v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
@@ -57,7 +68,7 @@ struct Ops {
 namespace DxDraw::blend {
 
 const KernelSet& Avx2Kernels() {
-    static const KernelSet set{&SimdBlend<Ops>::Kernel, &SimdBlend<Ops>::FillRows, Ops::kPixels};
+    static const KernelSet set{&SimdBlend<Ops>::Kernel, &SimdBlend<Ops>::FillRows};
     return set;
 }
 

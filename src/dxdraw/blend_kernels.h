@@ -1,6 +1,7 @@
 // dxdraw/blend_kernels.h — internal interface between the Blt front end and the kernel
-// builds.  A kernel blends `count` pixels of each of `rows` rows, walking the rows from
-// top to bottom with the signed steps given (minus the pitch for bottom-up pictures).
+// builds.  A kernel blends `count` pixels of each of `rows` rows, walking from the rows
+// given with the signed steps given; the front end chooses the order (top to bottom is
+// minus the pitch for bottom-up pictures).
 // The parameters it gets are already prepared by the front end: the level clamped into
 // the operation's range and the colour mask complete (top byte 0xFF; all ones without
 // BLT_COLORMASK).  Kernels never allocate and never read or write outside the rows given.
@@ -29,14 +30,12 @@ constexpr int MaxLevel(uint32_t mode) {
     return (op == BLT_BRIGHT || op == BLT_OPACITY || op == BLT_WIPE) ? 512 : 256;
 }
 
-// A build's kernels: `kernel(mode, useAlpha)` is null for a mode without kernel.  A SIMD
-// build handles whole groups of `pixelsPerStep` pixels only; the front end gives the
-// columns left over to the portable kernel.
+// A build's kernels: `kernel(mode, useAlpha)` is null for a mode without kernel.  Every
+// kernel takes any pixel count.
 struct KernelSet {
     RowKernel (*kernel)(uint32_t mode, bool useAlpha);
     // Sets `count` pixels of each of `rows` rows to `pixel` (Fill).
     void (*fillRows)(uint8_t* dst, uint32_t pixel, int count, ptrdiff_t dstStep, int rows);
-    int pixelsPerStep;
 };
 
 const KernelSet& ScalarKernels();

@@ -159,7 +159,7 @@ const BlendTables& Tables() {
 }
 
 const KernelSet& ScalarKernels() {
-    static const KernelSet set{&ScalarKernel, &ScalarFillRows, 1};
+    static const KernelSet set{&ScalarKernel, &ScalarFillRows};
     return set;
 }
 

@@ -1,6 +1,8 @@
 // dxdraw/blend_simd.h — the SIMD kernels, written once over a set of vector operations and
 // compiled by blend_sse2.cpp (128-bit, 4 pixels a step) and blend_avx2.cpp (256-bit, 8
-// pixels a step) with their own instruction sets.  Pixels are widened to 16-bit lanes
+// pixels a step) with their own instruction sets.  A row's last pixels that do not fill a
+// step are blended by one more step that reads and writes only them (Ops::LoadTail,
+// Ops::StoreTail).  Pixels are widened to 16-bit lanes
 // (blue, green, red, T per pixel) where products are needed and blended with the integers
 // of blend_scalar.cpp: every product fits in 16 bits (at most 255 × 256), and the weights
 // are computed in the lanes (w(t) = t + (t > 0)) instead of looked up.  What can be done
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "dxdraw/blend_kernels.h"
@@ -126,12 +129,22 @@ struct SimdBlend {
         const V factor = Ops::Set16(level <= 256 ? level : 512 - level);
         const V offset = Ops::Set16(level <= 256 ? 0 : 255 * (level - 256));
         const V colorMask = Ops::Set32(params.colorMask);
+        const int whole = count / Ops::kPixels * Ops::kPixels, rest = count - whole;
         for (int row = 0; row < rows; ++row) {
-            for (int i = 0; i < count; i += Ops::kPixels) {
+            for (int i = 0; i < whole; i += Ops::kPixels) {
                 const V s8 = Ops::And(Ops::Load(src + i * 4), colorMask);
                 const V d8 = Ops::Load(dst + i * 4);
                 const V m8 = kOp == BLT_WIPE ? Ops::Load(mask + i * 4) : k.zero;
                 Ops::Store(dst + i * 4, BlendStep<Mode, UseAlpha, FullLevel>(s8, d8, m8, e, factor, offset, k));
+            }
+            if (rest) {
+                // The last pixels of the row, read and written without touching what lies
+                // past the row; the arithmetic is the same.
+                const V s8 = Ops::And(Ops::LoadTail(src + whole * 4, rest), colorMask);
+                const V d8 = Ops::LoadTail(dst + whole * 4, rest);
+                const V m8 = kOp == BLT_WIPE ? Ops::LoadTail(mask + whole * 4, rest) : k.zero;
+                Ops::StoreTail(dst + whole * 4, BlendStep<Mode, UseAlpha, FullLevel>(s8, d8, m8, e, factor, offset, k),
+                               rest);
             }
             dst += dstStep;
             src += srcStep;
@@ -143,7 +156,7 @@ struct SimdBlend {
     static void CopyRows(uint8_t* dst, const uint8_t* src, int count, ptrdiff_t dstStep,
                          ptrdiff_t srcStep, int rows) {
         for (int row = 0; row < rows; ++row, dst += dstStep, src += srcStep)
-            for (int i = 0; i < count; i += Ops::kPixels) Ops::Store(dst + i * 4, Ops::Load(src + i * 4));
+            std::memcpy(dst, src, size_t(count) * 4);
     }
 
     template <uint32_t Mode, bool UseAlpha>
@@ -172,8 +185,11 @@ struct SimdBlend {
     // Rows of one pixel value (Fill).
     static void FillRows(uint8_t* dst, uint32_t pixel, int count, ptrdiff_t dstStep, int rows) {
         const V value = Ops::Set32(pixel);
-        for (int row = 0; row < rows; ++row, dst += dstStep)
-            for (int i = 0; i < count; i += Ops::kPixels) Ops::Store(dst + i * 4, value);
+        const int whole = count / Ops::kPixels * Ops::kPixels;
+        for (int row = 0; row < rows; ++row, dst += dstStep) {
+            for (int i = 0; i < whole; i += Ops::kPixels) Ops::Store(dst + i * 4, value);
+            for (int i = whole; i < count; ++i) std::memcpy(dst + i * 4, &pixel, 4);
+        }
     }
 
     template <uint32_t Mode>

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace DxDraw::blend {
 namespace {
@@ -16,6 +17,17 @@ struct Ops {
     static Vec Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
     static Vec Load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const Vec*>(p)); }
     static void Store(uint8_t* p, Vec v) { _mm_storeu_si128(reinterpret_cast<Vec*>(p), v); }
+    // The first `count` (1-3) pixels at `p`; the lanes after them are zero.
+    static Vec LoadTail(const uint8_t* p, int count) {
+        alignas(16) uint8_t lanes[16] = {};
+        std::memcpy(lanes, p, size_t(count) * 4);
+        return _mm_load_si128(reinterpret_cast<const Vec*>(lanes));
+    }
+    static void StoreTail(uint8_t* p, Vec v, int count) {
+        alignas(16) uint8_t lanes[16];
+        _mm_store_si128(reinterpret_cast<Vec*>(lanes), v);
+        std::memcpy(p, lanes, size_t(count) * 4);
+    }
     static Vec UnpackLo(Vec v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
     static Vec UnpackHi(Vec v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
     static Vec Pack(Vec lo, Vec hi) { return _mm_packus_epi16(lo, hi); }
@@ -52,7 +64,7 @@ struct Ops {
 namespace DxDraw::blend {
 
 const KernelSet& Sse2Kernels() {
-    static const KernelSet set{&SimdBlend<Ops>::Kernel, &SimdBlend<Ops>::FillRows, Ops::kPixels};
+    static const KernelSet set{&SimdBlend<Ops>::Kernel, &SimdBlend<Ops>::FillRows};
     return set;
 }
 

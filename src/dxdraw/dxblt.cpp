@@ -64,22 +64,18 @@ bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, c
 
     const uint32_t mode = p.flags & BLT_MODEMASK;
     const bool useAlpha = p.flags & BLT_USEALPHA;
-    const blend::KernelSet& active = blend::ActiveKernels();
-    const blend::RowKernel wide = active.kernel(mode, useAlpha);
-    const blend::RowKernel single = blend::ScalarKernels().kernel(mode, useAlpha);
-    if (!wide || !single) return false;
+    const blend::RowKernel kernel = blend::ActiveKernels().kernel(mode, useAlpha);
+    if (!kernel) return false;
 
-    uint8_t* dst = PixelAddress(to.left, to.top);
-    const uint8_t* src = source->PixelAddress(srcX, srcY);
-    const uint8_t* mask = (mode & BLT_OPMASK) == BLT_WIPE ? p.mask->PixelAddress(srcX, srcY) : nullptr;
-    const ptrdiff_t maskStep = mask ? p.mask->RowStep() : 0;
-    // The build's kernel takes whole steps; the columns left over go to the portable one.
-    const int wideCount = width / active.pixelsPerStep * active.pixelsPerStep;
-    if (wideCount > 0)
-        wide(dst, src, mask, wideCount, p, RowStep(), source->RowStep(), maskStep, rows);
-    if (wideCount < width)
-        single(dst + wideCount * 4, src + wideCount * 4, mask ? mask + wideCount * 4 : nullptr,
-               width - wideCount, p, RowStep(), source->RowStep(), maskStep, rows);
+    // Rows run top to bottom as documented.  When neither the source nor the mask is this
+    // picture the order cannot be seen, and bottom to top runs forward through the memory
+    // of bottom-up pictures, which the prefetchers like.
+    const bool wipe = (mode & BLT_OPMASK) == BLT_WIPE;
+    const bool upwards = source != this && (!wipe || p.mask != this);
+    const int first = upwards ? rows - 1 : 0, sign = upwards ? -1 : 1;
+    kernel(PixelAddress(to.left, to.top + first), source->PixelAddress(srcX, srcY + first),
+           wipe ? p.mask->PixelAddress(srcX, srcY + first) : nullptr, width, p, sign * RowStep(),
+           sign * source->RowStep(), wipe ? sign * p.mask->RowStep() : 0, rows);
     AddDirtyRect(&to);
     return true;
 }

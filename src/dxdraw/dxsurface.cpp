@@ -153,14 +153,23 @@ bool ReadDibLayout(const void* dib, const void* bits, size_t bytes, DibLayout& o
 
 void ConvertRow(const DibLayout& dib, const uint8_t* in, uint8_t* out) {
     switch (dib.bitCount) {
-    case 8:
+    case 1:
+    case 4:
+    case 8: {
+        // Palette indices, packed from the high bits of each byte down. A 1- or 4-bit
+        // picture is expanded through its palette like an 8-bit one, rather than left
+        // black as the old Windows code did, so a two- or sixteen-colour PNG or BMP shows.
+        const int bits = dib.bitCount;
+        const unsigned mask = (1u << bits) - 1;
         for (int x = 0; x < dib.width; ++x, out += 4) {
-            const size_t index = in[x];
+            const size_t bit = size_t(x) * bits;
+            const size_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & mask;
             // An index past the palette reads as black rather than past the data.
             const RGBQUAD c = index < dib.paletteEntries ? dib.palette[index] : RGBQUAD{};
             out[0] = c.rgbBlue, out[1] = c.rgbGreen, out[2] = c.rgbRed, out[3] = 0;
         }
         break;
+    }
     case 16:
         for (int x = 0; x < dib.width; ++x, out += 4) {
             const unsigned v = in[2 * x] | (in[2 * x + 1] << 8);
@@ -188,8 +197,6 @@ void ConvertRow(const DibLayout& dib, const uint8_t* in, uint8_t* out) {
             v ^= 0xFF000000u;   // alpha to T
             std::memcpy(out, &v, 4);
         }
-        break;
-    default:   // 1 and 4 bits: nothing is copied, the picture stays opaque black
         break;
     }
 }
@@ -338,13 +345,9 @@ void DxSurface32::Fill(const RECT* rect, uint32_t color, int alpha) {
     const RECT area = OnPicture(*this, rect);
     if (IsRectEmpty(area)) return;
     const uint32_t pixel = (color & 0xFFFFFF) | (uint32_t(255 - (alpha & 255)) << 24);
-    // The build's fill takes whole steps; the columns left over go to the portable one.
-    const blend::KernelSet& active = blend::ActiveKernels();
-    const int width = RectWidth(area), wide = width / active.pixelsPerStep * active.pixelsPerStep;
-    uint8_t* first = PixelAddress(area.left, area.top);
-    if (wide > 0) active.fillRows(first, pixel, wide, RowStep(), RectHeight(area));
-    if (wide < width)
-        blend::ScalarKernels().fillRows(first + wide * 4, pixel, width - wide, RowStep(), RectHeight(area));
+    // Bottom row first: forward through the memory of a bottom-up picture.
+    blend::ActiveKernels().fillRows(PixelAddress(area.left, area.bottom - 1), pixel, RectWidth(area), -RowStep(),
+                                    RectHeight(area));
     AddDirtyRect(&area);
 }
 

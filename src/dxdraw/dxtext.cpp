@@ -75,12 +75,12 @@ void DrawWithEffects(DxTextData& text, int x, int y, int w, int h) {
         font.BlendGlyph(text.state, px, py, w, h, color);
     };
     if (text.flags & TEXT_SHADOW) {
-        // The 3 × 3 block of an outlined shadow includes (x + 1, y + 1); it is drawn once.
+        // An outlined shadow adds the whole 3 × 3 block, (x + 1, y + 1) included, so that
+        // position is blended twice (unlike the outline, which leaves its centre out).
         blend(x + 1, y + 1, text.shadowColor);
         if (outline) {
             for (int dy = 0; dy <= 2; ++dy)
-                for (int dx = 0; dx <= 2; ++dx)
-                    if (dx != 1 || dy != 1) blend(x + dx, y + dy, text.shadowColor);
+                for (int dx = 0; dx <= 2; ++dx) blend(x + dx, y + dy, text.shadowColor);
             if (bold)
                 for (int dy = 0; dy <= 2; ++dy) blend(x + 3, y + dy, text.shadowColor);
         } else if (bold) {

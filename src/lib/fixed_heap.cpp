@@ -38,10 +38,11 @@ bool FixedHeapPage::SetUp(void* mem_top, size_t mem_size, uint32_t blockSize) {
     m_nBlocks = BlockCountFor(mem_size, blockSize);
     m_pBitmap = reinterpret_cast<uint8_t*>(m_pMem + kBitmapOffset);
     m_pFirst = m_pMem + FirstBlockOffset(m_nBlocks);
-    std::byte* end = m_pFirst + size_t{m_nBlocks} * m_nBlockSize;
-    TAMSEL_ASSERT(end <= static_cast<std::byte*>(mem_top) + mem_size, "fixheap", 70);
-    if (end > static_cast<std::byte*>(mem_top) + mem_size) return false;
-    m_pEnd = end;
+    // The report prints the checked expression, so it is written as the report words it.
+    char* end = reinterpret_cast<char*>(m_pFirst) + size_t{m_nBlocks} * m_nBlockSize;
+    TAMSEL_ASSERT(end <= static_cast<char*>(mem_top) + mem_size, "fixheap", 70);
+    if (end > static_cast<char*>(mem_top) + mem_size) return false;
+    m_pEnd = reinterpret_cast<std::byte*>(end);
     std::memset(m_pBitmap, 0, BitmapBytes(m_nBlocks));
     m_nFree = m_nBlocks;
     return true;

@@ -51,6 +51,8 @@ TEST_P(HundredByteMember, SeekFollowsTheMemberRules) {
         {-1, kSeekBegin, -1, 0},     {10, kSeekBegin, 10, 10},   {5, kSeekCurrent, 15, 15},
         {-16, kSeekCurrent, -1, 15}, {84, kSeekCurrent, 99, 99}, {1, kSeekCurrent, -1, 99},
         {0, 3, -1, 99},              {99, kSeekBegin, 99, 99},
+        // Offsets whose sums overflow are refused like any other outside the member.
+        {INT64_MAX, kSeekCurrent, -1, 99}, {INT64_MIN, kSeekCurrent, -1, 99}, {INT64_MIN, kSeekEnd, -1, 99},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(file->Seek(c.offset, c.origin), c.expected) << "Seek(" << c.offset << ", " << c.origin << ")";

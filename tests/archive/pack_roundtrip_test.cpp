@@ -106,6 +106,7 @@ TEST(PackFolder, OutputIsReproducible) {
     std::string a((std::istreambuf_iterator<char>(one)), {}), b((std::istreambuf_iterator<char>(two)), {});
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, b);
+    EXPECT_FALSE(fs::exists(folder / "one.saf.part")) << "the partial file is renamed when complete";
 }
 
 TEST(PackFolder, RefusesWhatTheFormatCannotHold) {
@@ -130,6 +131,22 @@ TEST(PackFolder, RefusesWhatTheFormatCannotHold) {
             ADD_FAILURE() << c.file << " was packed";
         } catch (const saf::PackError& error) {
             EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+        }
+    }
+    // Two names that differ only in letter case (full-width letters too): the second
+    // could never be found, so the folder is refused.
+    const std::pair<const char*, const char*> twins[] = {{"readme.txt", "README.txt"},
+                                                         {"ｒｅａｄｍｅ.txt", "ＲＥＡＤＭＥ.txt"}};
+    for (const auto& [one, two] : twins) {
+        fs::remove_all(folder / "in");
+        WriteText(folder / "in/sub" / one, "a");
+        WriteText(folder / "in/sub" / two, "b");
+        try {
+            saf::PackFolder(folder / "in", folder / "out.saf", {});
+            ADD_FAILURE() << one << " and " << two << " were packed side by side";
+        } catch (const saf::PackError& error) {
+            EXPECT_NE(std::string(error.what()).find("differs from it only in letter case"), std::string::npos)
+                << error.what();
         }
     }
     // Spaces and a 21-byte name are fine in version 6.

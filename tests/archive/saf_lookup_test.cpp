@@ -124,6 +124,27 @@ TEST(SafLookup, RangesAndNameOffsetsOutsideTheIndexNameNothing) {
     EXPECT_EQ(std::u16string(files[1].path), u"ok");
 }
 
+TEST(SafLookup, EntriesSharingOneNameOffsetAllGetTheName) {
+    // Forty entries name the same 10-byte string: their converted names together are far
+    // longer than the names block they come from.
+    std::vector<RawEntry> entries = {{"", true, 1, 0, 40}};
+    std::vector<uint32_t> offsets = {0};
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back({i == 0 ? "sharedname" : "", false, 1, 2, 0});
+        offsets.push_back(1);
+    }
+    auto file = Saf6Index(entries, 0, offsets);
+    PutAt(file, 2048, Bytes("ok"));
+    ScratchFolder folder;
+    Ref<IArchive> archive(OpenWritten(folder, file));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(ReadAll(archive.get(), u"SharedName"), "ok");
+    ArchiveFileList files;
+    archive->EnumFiles(files);
+    ASSERT_EQ(files.size(), 40u);
+    for (const auto& info : files) EXPECT_EQ(std::u16string(info.path), u"sharedname");
+}
+
 TEST(SafLookup, ScramblingChangesTheIndexAndDescramblingRestoresIt) {
     ScratchFolder folder;
     for (int version : {5, 6}) {

@@ -43,4 +43,17 @@ printf 'x' > "$work/long/abcdefghijklmnopqrstu.txt"
 if "$saftool" pack -v 5 -o "$work/l.saf" "$work/long" 2>"$work/err"; then fail "21-byte name packed as version 5"; fi
 grep -q 'abcdefghijklmnopqrstu.txt: a version-5 name holds at most 20 bytes' "$work/err" || fail "no message for a long name"
 if "$saftool" pack -v 7 -o "$work/l.saf" "$work/long" 2>/dev/null; then fail "version 7 accepted"; fi
+# A hand-made archive whose member is named "../evil": extract writes nothing outside.
+{
+  printf '\x00\x06\x02\x00\x09\x00\x00\x00'
+  printf '\x00\x00\x00\x80\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00'
+  printf '\x01\x00\x00\x00\x01\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00'
+  printf '\x00../evil\x00'
+} > "$work/evil.saf"
+truncate -s 2048 "$work/evil.saf"
+printf 'x' >> "$work/evil.saf"
+mkdir -p "$work/out/inside"
+if "$saftool" extract "$work/evil.saf" "$work/out/inside" 2>"$work/err"; then fail "extract of ../evil succeeded"; fi
+grep -q '../evil: skipped, the path would leave the output folder' "$work/err" || fail "message: $(cat "$work/err")"
+[ -z "$(find "$work/out" -type f)" ] || fail "extract wrote $(find "$work/out" -type f)"
 echo "saftool command line: ok"

@@ -3,6 +3,7 @@
 // same pixels bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -115,6 +116,24 @@ TEST(BltFrontEnd, ClipsSourceAndDestinationAndMarksWhatItDrew) {
     EXPECT_TRUE(dst->Blt(100, 100, src.get(), nullptr, nullptr, nullptr)) << "clipped away";
 }
 
+TEST(BltFrontEnd, RowsRunTopToBottomOnTheSamePicture) {
+    // Moved down by one row onto itself: each row is read after the row above it was
+    // written, so the top row runs down the whole picture.  From another picture the
+    // same blit is a plain shift.
+    for (bool onItself : {true, false}) {
+        auto dst = MakeSurface(3, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 3; ++x) SetPixel(*dst, x, y, uint32_t(10 * y + x));
+        auto other = MakeSurface(3, 4);
+        ASSERT_TRUE(other->Blt(0, 0, dst.get(), nullptr, nullptr, nullptr));
+        DxSurface32* source = onItself ? dst.get() : other.get();
+        const RECT rows{0, 0, 3, 3};
+        ASSERT_TRUE(dst->Blt(0, 1, source, &rows, nullptr, nullptr));
+        for (int y = 1; y < 4; ++y)
+            EXPECT_EQ(Pixel(*dst, 2, y), onItself ? 2u : uint32_t(10 * (y - 1) + 2)) << "row " << y;
+    }
+}
+
 TEST(BltFrontEnd, BltCellDrawsAtTheHotSpot) {
     auto src = MakeSurface(4, 4), dst = MakeSurface(8, 8);
     SetPixel(*src, 2, 1, 0x00ABCDEF);
@@ -204,6 +223,94 @@ TEST(BlendBuilds, ScalarSse2AndAvx2AgreeBitForBit) {
         }
     }
     EXPECT_EQ(compared, 32 * 4 * 17 * 10 * int(builds.size() - 1));
+}
+
+// [SECTION] The documented arithmetic, written out plainly
+
+// One channel of the result, straight from the rules of each operation (no tables).
+int ReferenceChannel(uint32_t op, bool useAlpha, int s, int d, int ts, int td, int m, int e) {
+    auto w = [](int t) { return t == 0 ? 0 : t + 1; };
+    auto mix = [](int src, int dst, int weight) { return (src * weight + dst * (256 - weight)) >> 8; };
+    auto over = [&](int src) { return (src * (256 - w(ts)) + d * w(ts)) >> 8; };
+    auto bright = [](int src, int level) {
+        return level <= 256 ? (src * level) >> 8 : (src * (512 - level) + 255 * (level - 256)) >> 8;
+    };
+    const int as = 255 - ts, ad = 255 - td;
+    const int k = useAlpha ? w((as * e) >> 8) : e;
+    switch (op) {
+    case BLT_COPY: return useAlpha ? over(s) : s;
+    case BLT_BRIGHT: return useAlpha ? over(bright(s, e)) : bright(s, e);
+    case BLT_OPACITY:
+        if (e > 256) return useAlpha ? over(bright(s, e)) : bright(s, e);
+        return useAlpha ? mix(s, d, w((as * e) >> 8)) : mix(s, d, e);
+    case BLT_ADD: return std::min(255, (s * k + d * 256) >> 8);
+    case BLT_SUB: return std::max(0, d * 256 - s * k) >> 8;
+    case BLT_WIPE: {
+        int level = std::clamp(m + e - 256, 0, 255);
+        if (useAlpha) level = (level * w(as)) >> 8;
+        return mix(s, d, w(level));
+    }
+    case BLT_XOR: return d ^ ((s * k) >> 8);
+    case BLT_ATOP: {
+        const int j = useAlpha ? (((as * e) >> 8) * (256 - w(td))) >> 8 : (ad * e) >> 8;
+        return mix(s, d, w(j));
+    }
+    }
+    return -1;
+}
+
+int ReferenceT(uint32_t mode, int ts, int td) {
+    if ((mode & BLT_OPMASK) == BLT_ATOP) return td;
+    switch (mode & BLT_VARIANTMASK) {
+    case BLT_ALPHA_SRC: return ts;
+    case BLT_ALPHA_ADD: return std::max(0, ts + td - 255);
+    case BLT_ALPHA_SUB: return 255 - std::max(0, ts - td);
+    default: return td;
+    }
+}
+
+uint32_t ReferencePixel(const BLTPARAMS& p, uint32_t src, uint32_t dst, uint32_t mask) {
+    const uint32_t mode = p.flags & BLT_MODEMASK;
+    const bool useAlpha = p.flags & BLT_USEALPHA;
+    const uint32_t colorMask = (p.flags & BLT_COLORMASK) ? (p.colorMask | 0xFF000000u) : 0xFFFFFFFFu;
+    const int maxLevel = (mode & BLT_OPMASK) == BLT_BRIGHT || (mode & BLT_OPMASK) == BLT_OPACITY ||
+                                 (mode & BLT_OPMASK) == BLT_WIPE ? 512 : 256;
+    const int e = std::clamp<int>(p.level, 0, maxLevel);
+    const int ts = int(src >> 24), td = int(dst >> 24);
+    uint32_t out = uint32_t(ReferenceT(mode, ts, td)) << 24;
+    for (int c = 0; c < 3; ++c) {
+        const int s = int((src & colorMask) >> (8 * c)) & 255, d = int(dst >> (8 * c)) & 255;
+        out |= uint32_t(ReferenceChannel(mode & BLT_OPMASK, useAlpha, s, d, ts, td, int(mask & 255), e)) << (8 * c);
+    }
+    return out;
+}
+
+TEST(BlendReference, EveryModeFollowsTheDocumentedArithmetic) {
+    std::mt19937 rng(77);
+    const int width = 13, height = 3;   // whole SIMD steps and a tail in every row
+    for (uint32_t mode = 0; mode < 64; ++mode) {
+        if (!blend::HasKernel(mode)) continue;
+        for (uint32_t extra : {0u, BLT_USEALPHA, BLT_COLORMASK, BLT_USEALPHA | BLT_COLORMASK}) {
+            for (int round = 0; round < 12; ++round) {
+                const int level = round == 0 ? 512 : round == 1 ? 256 : int(rng() % 560) - 20;
+                const auto src = RandomPixels(rng, size_t(width) * height);
+                const auto dst = RandomPixels(rng, size_t(width) * height);
+                const auto msk = RandomPixels(rng, size_t(width) * height);
+                auto s = SurfaceFrom(src, width, height), d = SurfaceFrom(dst, width, height);
+                auto m = SurfaceFrom(msk, width, height);
+                BLTPARAMS p = Params(mode | extra | BLT_NOSHORTCUT, level);
+                p.colorMask = rng();
+                p.mask = m.get();
+                ASSERT_TRUE(d->Blt(0, 0, s.get(), nullptr, nullptr, &p));
+                const auto result = PixelsOf(*d);
+                for (size_t i = 0; i < result.size(); ++i)
+                    ASSERT_EQ(result[i], ReferencePixel(p, src[i], dst[i], msk[i]))
+                        << "mode " << mode << " flags " << std::hex << extra << " level " << std::dec
+                        << level << " src " << std::hex << src[i] << " dst " << dst[i] << " mask "
+                        << msk[i];
+            }
+        }
+    }
 }
 
 TEST(BlendBuilds, ForcingScalarSticks) {

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "archive/archive.h"
 #include "dxdraw/decode.h"
 #include "lib/errors.h"
 #include "picture_encoders.h"
+#include "port/port.h"
 #include "surface_fixture.h"
 
 using namespace DxDraw;
@@ -88,6 +90,10 @@ TEST_F(Decoders, PngColourTypesAndDepths) {
          24, 0x0012569A, 0x0012569A},
         {"grey 2-bit: four grey entries", {4, 1, PNG_COLOR_TYPE_GRAY, 2, {0x1B}, {}, {}, false},
          8, 0x00000000, 0x00FFFFFF},
+        {"grey 1-bit: two grey entries", {2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x40}, {}, {}, false},
+         1, 0x00000000, 0x00FFFFFF},
+        {"palette 4-bit", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, {0x01}, {{255, 0, 0}, {0, 0, 255}}, {}, false},
+         4, 0x00FF0000, 0x000000FF},
         {"grey with tRNS goes to 32 bits", {2, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 200}, {}, {}, true},
          32, 0xFF000000, 0x00C8C8C8},
         {"grey with alpha", {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {100, 0}, {}, {}, false},
@@ -127,7 +133,56 @@ TEST_F(Decoders, BadPngsFailWithTheLibraryMessage) {
     huge.pixels.assign(16385, 0);
     const auto wide = EncodePng(huge);
     EXPECT_TRUE(DecodePng(wide.data(), wide.size()).empty()) << "width above 16,384";
+    huge.width = 16384;
+    huge.pixels.assign(16384, 0);
+    const auto widest = EncodePng(huge);
+    EXPECT_FALSE(DecodePng(widest.data(), widest.size()).empty()) << "16,384 is still taken";
     EXPECT_TRUE(DecodePng(nullptr, 0).empty());
+}
+
+// The default handler shows the messages through the port's message box (headless: the
+// box takes a queued answer, or ends the run naming its title and text).
+class PngMessageBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port::StartOptions options;
+        options.backend = port::BackendKind::Headless;
+        ASSERT_TRUE(port::Start(options));
+        previous_ = SetPngMessageHandler(nullptr);
+    }
+    void TearDown() override {
+        SetPngMessageHandler(previous_);
+        port::Stop();
+    }
+    PngMessageHandler previous_ = nullptr;
+};
+
+// A PNG with a tEXt chunk after IHDR whose checksum is wrong: libpng warns and goes on.
+std::vector<uint8_t> PngWithDamagedTextChunk() {
+    PngSpec spec;
+    spec.pixels = std::vector<uint8_t>(12, 9);
+    auto png = EncodePng(spec);
+    const uint8_t chunk[] = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 0, 0, 0, 0};
+    png.insert(png.begin() + 33, std::begin(chunk), std::end(chunk));   // 8 + IHDR's 25
+    return png;
+}
+
+TEST_F(PngMessageBoxes, AWarningIsAnsweredAndTheDecodeGoesOn) {
+    port::headless::QueueAnswer(port::MsgAnswer::Ok);
+    const auto png = PngWithDamagedTextChunk();
+    EXPECT_FALSE(DecodePng(png.data(), png.size()).empty());
+    EXPECT_EQ(port::headless::QueuedAnswers(), 0u) << "one box was shown";
+}
+
+TEST_F(PngMessageBoxes, BoxesCarryTheTitlesAndTheLibraryText) {
+    PngSpec spec;
+    spec.pixels = std::vector<uint8_t>(12, 7);
+    const auto good = EncodePng(spec);
+    EXPECT_EXIT(DecodePng(good.data(), 30), ::testing::ExitedWithCode(2),
+                "title \"libpng error\", text \"Read Error\n\nOnMemory:\n\"");
+    const auto warned = PngWithDamagedTextChunk();
+    EXPECT_EXIT(DecodePng(warned.data(), warned.size()), ::testing::ExitedWithCode(2),
+                "title \"libpng warning\", text \"tEXt: CRC error\n\nOnMemory:\n\"");
 }
 
 // [SECTION] JPEG
@@ -163,6 +218,13 @@ TEST_F(Decoders, BadJpegsFail) {
     std::vector<uint8_t> noise(500, 0x5A);
     EXPECT_TRUE(DecodeJpeg(noise.data(), noise.size()).empty());
     EXPECT_TRUE(DecodeJpeg(nullptr, 0).empty());
+
+    const auto widest = EncodeJpeg(16384, 1, 1, 7, 0, 0);
+    EXPECT_FALSE(DecodeJpeg(widest.data(), widest.size()).empty()) << "16,384 is still taken";
+    const auto tooWide = EncodeJpeg(16385, 1, 1, 7, 0, 0);
+    EXPECT_TRUE(DecodeJpeg(tooWide.data(), tooWide.size()).empty()) << "width above 16,384";
+    const auto tooHigh = EncodeJpeg(1, 16385, 1, 7, 0, 0);
+    EXPECT_TRUE(DecodeJpeg(tooHigh.data(), tooHigh.size()).empty()) << "height above 16,384";
 }
 
 // [SECTION] TIFF
@@ -214,6 +276,16 @@ TEST_F(Decoders, BadTiffsFail) {
     EXPECT_TRUE(DecodeTiff(EncodeTiff(wide16).data(), EncodeTiff(wide16).size()).empty())
         << "16-bit samples are refused, not misread";
     EXPECT_TRUE(DecodeTiff(nullptr, 0).empty());
+
+    for (const auto& [w, h, taken] : {std::tuple{16384, 1, true}, std::tuple{16385, 1, false},
+                                      std::tuple{1, 16385, false}}) {
+        TiffSpec grey;
+        grey.width = w, grey.height = h, grey.samples = 1, grey.photometric = PHOTOMETRIC_MINISBLACK;
+        grey.rowsPerStrip = h;
+        grey.pixels.assign(size_t(w) * h, 3);
+        const auto bytes = EncodeTiff(grey);
+        EXPECT_EQ(DecodeTiff(bytes.data(), bytes.size()).empty(), !taken) << w << " x " << h;
+    }
 }
 
 // [SECTION] Real pictures installed by a Debian package (libpython3.11-testsuite)

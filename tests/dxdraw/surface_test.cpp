@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "dxdraw/dib_section.h"
 #include "lib/assert.h"
 #include "surface_fixture.h"
 
@@ -49,8 +51,9 @@ TEST(CreateFromDib, EveryDepthConvertsToTheSurfaceFormat) {
         {"16-bit widened, bit 15 transparent", 16, {0x1F, 0x80, 0xE0, 0x03}, {}, 0xFF0000FF, 0x0000FF00},
         {"24-bit opaque", 24, {1, 2, 3, 4, 5, 6, 0, 0}, {}, 0x00030201, 0x00060504},
         {"32-bit alpha turned into T", 32, {1, 2, 3, 0, 4, 5, 6, 255}, {}, 0xFF030201, 0x00060504},
-        {"4-bit copies nothing: opaque black", 4, {0x12, 0, 0, 0}, std::vector<RGBQUAD>(16, {9, 9, 9, 0}), 0, 0},
-        {"1-bit copies nothing: opaque black", 1, {0xC0, 0, 0, 0}, std::vector<RGBQUAD>(2, {9, 9, 9, 0}), 0, 0},
+        {"4-bit palette, high nibble first", 4, {0x12, 0, 0, 0}, {{0, 0, 0, 0}, {1, 2, 3, 0}, {4, 5, 6, 0}}, 0x00030201, 0x00060504},
+        {"4-bit index past the palette reads black", 4, {0xF1, 0, 0, 0}, {{0, 0, 0, 0}, {1, 2, 3, 0}}, 0x00000000, 0x00030201},
+        {"1-bit palette, high bit first", 1, {0x80, 0, 0, 0}, {{1, 2, 3, 0}, {4, 5, 6, 0}}, 0x00060504, 0x00030201},
     };
     for (const auto& c : cases) {
         const auto dib = MakeDib(2, 1, c.bitCount, c.rows, c.palette);
@@ -246,6 +249,40 @@ TEST(BmpFiles, SavedPicturesLoadBackAsTheyWere) {
     EXPECT_EQ(Pixel(*back32, 2, 1), 0x80445566u) << "32 bits: T survives the round trip";
     EXPECT_FALSE(back24->LoadFromArchive(nullptr, (dir / "missing.bmp").u16string()));
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DibSection, CreateBuildsABottomUpBitmapWithAZeroedPalette) {
+    struct Case {
+        int bits, entries;
+        size_t pitch;
+    } cases[] = {{1, 2, 4}, {4, 16, 4}, {8, 256, 8}, {16, 0, 12}, {24, 0, 16}, {32, 0, 20}};
+    for (const Case& c : cases) {
+        DibSection dib;
+        ASSERT_TRUE(dib.Create(5, 3, c.bits)) << c.bits;
+        EXPECT_EQ(dib.Header()->biHeight, 3) << "bottom-up";
+        EXPECT_EQ(dib.Header()->biBitCount, c.bits);
+        EXPECT_EQ(dib.PaletteEntries(), c.entries) << c.bits;
+        EXPECT_EQ(dib.HeaderSize(), 40u + 4u * c.entries);
+        EXPECT_EQ(dib.Pitch(), c.pitch) << c.bits;
+        EXPECT_EQ(dib.ImageSize(), c.pitch * 3);
+        EXPECT_EQ(dib.Palette() != nullptr, c.entries > 0);
+        for (int k = 0; k < c.entries; ++k) {
+            const RGBQUAD e = dib.Palette()[k];
+            EXPECT_EQ(e.rgbBlue | e.rgbGreen | e.rgbRed | e.rgbReserved, 0) << "entry " << k;
+        }
+        EXPECT_EQ(dib.Row(0), dib.Bits() + 2 * c.pitch) << "the top row is the last in memory";
+    }
+    DibSection dib;
+    ASSERT_TRUE(dib.Create(2, 2, 32));
+    for (auto [w, h, bits] : {std::tuple{2, 2, 2}, std::tuple{0, 2, 32}, std::tuple{2, 16385, 8}}) {
+        EXPECT_FALSE(dib.Create(w, h, bits)) << w << " x " << h << " x " << bits;
+        EXPECT_FALSE(dib.HasBitmap()) << "a failed Create holds nothing";
+        EXPECT_EQ(dib.Header(), nullptr);
+    }
 }
 
 }  // namespace

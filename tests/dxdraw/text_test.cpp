@@ -73,6 +73,65 @@ TEST_F(Text, AntiAliasedModeGivesLevelsInStepsOf15) {
     for (uint32_t v : ChangedValues(*clear, 0xFF000000)) EXPECT_EQ(v & 0xFFFFFF, 0xFFFFFFu) << std::hex << v;
 }
 
+// On opaque black with white ink both modes leave the coverage itself in every channel:
+// mode 0 gives (255 × 240) / 255 = 240, mode 1 gives (255 × b) / 255 = b.
+std::vector<int> CoverageOf(DxFont& font, uint32_t flags, uint32_t c) {
+    DxTextData text;
+    text.pFont = &font;
+    text.flags = flags;
+    const int cell = font.Height();
+    text.rect = RECT{0, 0, cell * 2, cell * 2};
+    auto s = MakeSurface(cell * 2, cell * 2);
+    s->Fill(nullptr, 0, 255);
+    EXPECT_TRUE(s->DrawChar(text, c));
+    std::vector<int> coverage(size_t(cell) * cell);
+    for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) coverage[size_t(y) * cell + x] = int(Pixel(*s, x, y) & 255);
+    return coverage;
+}
+
+TEST_F(Text, AntiAliasedCoverageSumsFourByFourBlocksOfTheGlyphAtFourTimesTheHeight) {
+    // Mode 0 of the same face at 96 pixels is the monochrome glyph that mode 1 at 24 reduces.
+    std::unique_ptr<DxFont, FontDeleter> large(new DxFont());
+    ASSERT_TRUE(large->SetFont(u"ＭＳ 明朝", 96));
+    for (uint32_t c : {uint32_t(u'永'), uint32_t(u'あ'), uint32_t(u'語')}) {
+        const auto big = CoverageOf(*large, 0, c);
+        const auto reduced = CoverageOf(*font_, TEXT_ANTIALIAS, c);
+        for (int v : big) ASSERT_TRUE(v == 0 || v == 240) << "mode 0 inks at 240 only";
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                int ink = 0;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i) ink += big[size_t(4 * y + j) * 96 + 4 * x + i] == 240;
+                ASSERT_EQ(reduced[size_t(y) * 24 + x], 15 * ink) << std::hex << c << std::dec << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(GlyphBlend, CoverageRulesOfBothModes) {
+    struct Case {
+        const char* what;
+        uint32_t pixel;   // 0xTTRRGGBB before
+        int b;
+        bool antiAliased;
+        uint32_t expected;
+    } cases[] = {
+        // C = (C (255 - b) + K b) / 255; alpha = (255 b + A (255 - b)) / 255 with A = 155.
+        {"mode 0, half coverage", 0x64C8640A, 120, false, 0x35E17105},
+        // g = min(b + T, 255) = 220: C = (K g + C (255 - g)) / 255.
+        {"mode 1, half coverage", 0x64C8640A, 120, true, 0x35F77C01},
+        {"mode 1 on a transparent pixel takes the colour fully", 0xFF32320A, 15, true, 0xF0FF8000},
+        {"mode 0 on a transparent pixel mixes by the coverage", 0xFF32320A, 15, false, 0xF03E3609},
+        {"full coverage is opaque ink", 0x80123456, 240, false, 0x08F17B05},
+        {"no coverage leaves the pixel", 0x80123456, 0, true, 0x80123456},
+    };
+    for (const Case& c : cases) {
+        uint32_t pixel = c.pixel;
+        BlendCoveragePixel(reinterpret_cast<uint8_t*>(&pixel), c.b, 0xFF8000, c.antiAliased);
+        EXPECT_EQ(pixel, c.expected) << c.what << std::hex << ": got " << pixel;
+    }
+}
+
 TEST_F(Text, MeasuringHalfAndFullWidthAndProportional) {
     text_.Begin(nullptr);
     struct Case {
@@ -196,6 +255,72 @@ TEST_F(Text, OutlineOnlyLeavesTheGlyphColourOut) {
     for (uint32_t v : ChangedValues(*both, 0)) green |= (v & 0x00FF00) != 0;
     EXPECT_TRUE(green);
     EXPECT_EQ(both->ModifiedRect(), (RECT{3, 3, 4 + 24 + 2 + 1, 4 + 24 + 1 + 1}));
+}
+
+// The passes of DrawChar in their order: shadow, outline, text, each an offset and a colour.
+struct Pass {
+    int dx, dy;
+    uint32_t color;
+};
+
+std::vector<Pass> DocumentedPasses(uint32_t flags, uint32_t text, uint32_t shadow, uint32_t outline) {
+    const bool bold = flags & TEXT_BOLD, outlined = flags & (TEXT_OUTLINE | TEXT_OUTLINE_ONLY);
+    std::vector<Pass> passes;
+    if (flags & TEXT_SHADOW) {
+        passes.push_back({1, 1, shadow});
+        if (outlined) {   // the whole block: (1, 1) a second time
+            for (int dy = 0; dy <= 2; ++dy)
+                for (int dx = 0; dx <= 2; ++dx) passes.push_back({dx, dy, shadow});
+            if (bold)
+                for (int dy = 0; dy <= 2; ++dy) passes.push_back({3, dy, shadow});
+        } else if (bold) {
+            passes.push_back({2, 1, shadow});
+        }
+    }
+    if (outlined) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (dx != 0 || dy != 0) passes.push_back({dx, dy, outline});
+        if (bold)
+            for (int dy = -1; dy <= 1; ++dy) passes.push_back({2, dy, outline});
+    }
+    if (!(flags & TEXT_OUTLINE_ONLY)) {
+        passes.push_back({0, 0, text});
+        if (bold) passes.push_back({1, 0, text});
+    }
+    return passes;
+}
+
+TEST_F(Text, EffectsBlendTheGlyphAtTheirOffsetsInOrder) {
+    constexpr uint32_t kText = 0xF0E0D0, kShadow = 0x203040, kOutline = 0x8090A0;
+    const uint32_t effects[] = {TEXT_BOLD, TEXT_SHADOW, TEXT_SHADOW | TEXT_BOLD, TEXT_OUTLINE,
+                                TEXT_OUTLINE | TEXT_BOLD, TEXT_OUTLINE_ONLY | TEXT_BOLD,
+                                TEXT_SHADOW | TEXT_OUTLINE | TEXT_BOLD, TEXT_SHADOW | TEXT_OUTLINE_ONLY};
+    for (uint32_t mode : {0u, TEXT_ANTIALIAS}) {
+        const auto coverage = CoverageOf(*font_, mode, u'永');
+        for (uint32_t effect : effects) {
+            const int origin = 4, size = 40;
+            auto expected = MakeSurface(size, size);
+            expected->Fill(nullptr, 0x102030, 200);
+            auto drawn = MakeSurface(size, size);
+            drawn->Fill(nullptr, 0x102030, 200);
+            for (const Pass& pass : DocumentedPasses(effect, kText, kShadow, kOutline))
+                for (int y = 0; y < 24; ++y)
+                    for (int x = 0; x < 24; ++x)
+                        BlendCoveragePixel(expected->PixelAddress(origin + pass.dx + x, origin + pass.dy + y),
+                                           coverage[size_t(y) * 24 + x], pass.color, mode != 0);
+            DxTextData text;
+            text.pFont = font_.get();
+            text.flags = effect | mode;
+            text.rect = RECT{origin, origin, size, size};
+            text.textColor = kText, text.shadowColor = kShadow, text.outlineColor = kOutline;
+            ASSERT_TRUE(drawn->DrawChar(text, u'永'));
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    ASSERT_EQ(Pixel(*drawn, x, y), Pixel(*expected, x, y))
+                        << "flags " << std::hex << (effect | mode) << std::dec << " at " << x << "," << y;
+        }
+    }
 }
 
 const char* g_assertion = nullptr;

@@ -129,6 +129,15 @@ TEST_F(ToolTest, TraceReportsRunTimeErrors) {
     EXPECT_EQ(result.output, script + "(9): Runtime Error: 再開できるページが見つかりません\n" + script +
                                  ":9: 再開できるページが見つかりません\n");
     EXPECT_EQ(Run("trace " + script + " --choose x").exitCode, 2);
+
+    // A route with no label is reported with the line of the SSL node, not the judge's 0.
+    std::string iv = Write("iv.txt", TwentyJumps());
+    std::string route = Write("route.txt", ".GRP A\n.SSL 0\n");
+    result = Run("trace " + route + " --iv " + iv + " --choose 1");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "{\"line\":2,\"kind\":2}\n{\"line\":3,\"kind\":26}\n" + route +
+                                 "(3): Runtime Error: ラベルが見つかりません。[DAY2]\n" + route +
+                                 ":3: ラベルが見つかりません。[DAY2]\n");
 }
 
 }  // namespace

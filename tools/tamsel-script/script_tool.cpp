@@ -8,6 +8,7 @@
 #include "lib/diag.h"
 #include "lib/errors.h"
 #include "lib/text.h"
+#include "lib/trace.h"
 
 namespace tamsel_script {
 
@@ -96,26 +97,8 @@ int LoadScript(TextScript::ScriptStateGroup& group, const ScriptCommandLine& lin
 }
 
 std::string JsonString(std::u16string_view text) {
-    std::string utf8 = lib::Utf16ToUtf8(text);
-    std::string json = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"': json += "\\\""; break;
-        case '\\': json += "\\\\"; break;
-        case '\n': json += "\\n"; break;
-        case '\r': json += "\\r"; break;
-        case '\t': json += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                json += escape;
-            } else {
-                json.push_back(static_cast<char>(c));
-            }
-        }
-    }
-    json += '"';
+    std::string json;
+    lib::AppendJsonString(json, lib::Utf16ToUtf8(text));
     return json;
 }
 

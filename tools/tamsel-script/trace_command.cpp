@@ -60,7 +60,7 @@ public:
             TextScript::TakeVariableSnapshot();
             return Next();
         case NodeKind::SEL: return Choose();
-        case NodeKind::SSL: return Owner()->Judge(g_pChoices->Next());
+        case NodeKind::SSL: return ChooseRoute();
         case NodeKind::END:
         case NodeKind::END1:
         case NodeKind::END2: throw ScriptException{kScriptBackToTitle};
@@ -87,6 +87,17 @@ public:
     }
 
 private:
+    // The label the judge table gives for the next --choose number; its errors are
+    // reported with this node's line, as a game command's are.
+    ScriptStateNode* ChooseRoute() {
+        try {
+            return Owner()->Judge(g_pChoices->Next());
+        } catch (ScriptError2& error) {
+            error.line = m_nLine;
+            throw;
+        }
+    }
+
     // The chosen item of the SEL run that starts here; its missing label is reported with
     // that item's line.
     ScriptStateNode* Choose() {

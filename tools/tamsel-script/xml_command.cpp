@@ -12,48 +12,27 @@
 #include "command.h"
 #include "lib/text.h"
 #include "lib/xml_tree.h"
+#include "script_tool.h"
 
 namespace tamsel_script {
 namespace {
 
-void AppendJsonString(std::string& out, const std::u16string& text) {
-    out += '"';
-    for (unsigned char c : lib::Utf16ToUtf8(text)) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out += escaped;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-}
-
 void AppendOpening(std::string& out, const XmlNode& node) {
     if (node.kind == kXmlText) {
         out += "{\"text\":";
-        AppendJsonString(out, node.text);
+        out += JsonString(node.text);
         out += '}';
         return;
     }
     out += "{\"name\":";
-    AppendJsonString(out, node.name);
+    out += JsonString(node.name);
     out += ",\"attrs\":[";
     for (size_t i = 0; i < node.attributes.size(); ++i) {
         if (i) out += ',';
         out += '[';
-        AppendJsonString(out, node.attributes[i].name);
+        out += JsonString(node.attributes[i].name);
         out += ',';
-        AppendJsonString(out, node.attributes[i].value);
+        out += JsonString(node.attributes[i].value);
         out += ']';
     }
     out += "],\"children\":[";
