@@ -37,11 +37,6 @@ constexpr DrawSpeed kDrawSpeeds[] = {
 int TextSpeedIndex(int command) { return kCmdTextFastest - command; }
 int AutoSpeedIndex(int command) { return command == kCmdAutoOff ? 0 : kCmdAutoFastest - command + 1; }
 
-bool KeyWentDown(const port::RawInput& raw, const uint8_t* before, int key) {
-    return (raw.keys[key] & 0x80) != 0 && (before[key] & 0x80) == 0;
-}
-
-bool KeyHeld(const port::RawInput& raw, int key) { return (raw.keys[key] & 0x80) != 0; }
 
 }  // namespace
 
@@ -61,19 +56,16 @@ void GameFrame::Attach(DxDraw::DxDisplay* display, DxDraw::DxScreenSurface32* sc
     throw ExceptionHandleT{kExceptionOrderlyEnd, "main", line, nullptr, u"Quit"};
 }
 
-// The accelerator keys are read with the frame's input; their commands run at the next
-// pump, one frame later (the window messages of a key and its command never had to be
-// seen in the same frame).
-void GameFrame::PollAccelerators(const port::RawInput& raw) {
+// Accelerator table 128 works on the key events, as the message loop translated key
+// messages: the command runs at once, in the same pump, also for a key's repeats.
+void GameFrame::OnKeyDown(const port::Event& event) {
     AcceleratorKeys keys{};
-    keys.f10 = KeyWentDown(raw, m_acceleratorKeys, dik::kF10);
-    keys.enter = KeyWentDown(raw, m_acceleratorKeys, dik::kReturn) ||
-                 KeyWentDown(raw, m_acceleratorKeys, dik::kNumpadEnter);
-    keys.z = KeyWentDown(raw, m_acceleratorKeys, dik::kZ);
-    keys.alt = KeyHeld(raw, dik::kLMenu) || KeyHeld(raw, dik::kRMenu);
-    keys.ctrl = KeyHeld(raw, dik::kLControl) || KeyHeld(raw, dik::kRControl);
-    std::copy(std::begin(raw.keys), std::end(raw.keys), m_acceleratorKeys);
-    if (int command = TranslateAccelerator(keys)) PostCommand(command);
+    keys.f10 = event.key == dik::kF10;
+    keys.enter = event.key == dik::kReturn || event.key == dik::kNumpadEnter;
+    keys.z = event.key == dik::kZ;
+    keys.alt = event.alt;
+    keys.ctrl = event.ctrl;
+    if (int command = TranslateAccelerator(keys)) OnCommand(command);
 }
 
 void GameFrame::PostCommand(int id) { m_commands.push_back(id); }
@@ -124,6 +116,7 @@ void GameFrame::OnEvent(const port::Event& event) {
         case port::EventType::Expose:
             if (m_pDisplay != nullptr && m_pScreen != nullptr) m_pScreen->PaintNow(event.rect);
             break;
+        case port::EventType::KeyDown: OnKeyDown(event); break;
         case port::EventType::Char:
             // Key data of a single press of the key: repeat count 1.
             Reader().OnChar(event.ch, 1, lib::Input());
@@ -191,7 +184,6 @@ void GameFrame::Step() {
     ThrowPendingRequest();
     port::RawInput raw{};
     port::ReadRawInput(raw);
-    PollAccelerators(raw);
     Reader().Read(raw, port::HighResCounter(), lib::Input());
     if (m_pObserver != nullptr) m_pObserver->OnRawInput(raw);
     if ((lib::Input().Held & lib::kInputQuit) != 0) ThrowQuit(kQuitLineF12);

@@ -63,8 +63,9 @@ public:
     // the tree's update, acts 2, drawing, acts 3 to 15, frame pacing.
     void Step();
 
-    // Queues a menu command (a choice in the menu bar, an accelerator, the input
-    // script's `menu`); it runs at the next pump, unless its item is greyed then.
+    // Queues a menu command (a choice in the menu bar, the input script's `menu`); it
+    // runs at the next pump, unless its item is greyed then.  Accelerators run theirs
+    // at once, from the key event.
     void PostCommand(int id);
     // The window procedure's command handling: the registry, the trace event.
     void OnCommand(int id);
@@ -100,7 +101,7 @@ private:
     void OnActivation(bool active);
     void ThrowPendingRequest();
     void DrawTree();
-    void PollAccelerators(const port::RawInput& raw);
+    void OnKeyDown(const port::Event& event);
 
     DxDraw::DxDisplay* m_pDisplay = nullptr;
     DxDraw::DxScreenSurface32* m_pScreen = nullptr;
@@ -111,7 +112,6 @@ private:
     bool m_bSurfaceLost = false;      // restore on reactivation
     bool m_bMenuBarShown = true;
     int m_nSkipFrame = 1;
-    uint8_t m_acceleratorKeys[256] = {};   // raw keys at the last accelerator check
 };
 
 // The game's window.

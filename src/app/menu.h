@@ -91,11 +91,11 @@ private:
 
 CommandRegistry& Commands();
 
-// Accelerator table 128 over the raw keys: returns the command of a key that went down
-// now with its modifiers held (F10, Alt+Enter, Ctrl+Z), or 0.
+// Accelerator table 128 over a key that went down: returns the command of the key with
+// its modifiers held (F10, Alt+Enter, Ctrl+Z), or 0.
 struct AcceleratorKeys {
-    bool f10, enter, z;           // went down at this reading
-    bool alt, ctrl;               // held
+    bool f10, enter, z;           // the key that went down
+    bool alt, ctrl;               // held with it
 };
 int TranslateAccelerator(const AcceleratorKeys& keys);
 

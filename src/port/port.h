@@ -105,12 +105,17 @@ enum class EventType {
     Deactivate,    // the application became inactive
     Expose,        // part of the window must be repainted: `rect`
     Char,          // a typed character: one UTF-16 unit in `ch`
+    KeyDown,       // a key went down, or repeats while held: its DirectInput code in `key`,
+                   // with whether Alt and Ctrl were held (the menu's accelerators)
 };
 
 struct Event {
     EventType type;
     Rect rect{};          // Expose
     char16_t ch = 0;      // Char
+    int key = 0;          // KeyDown
+    bool alt = false;     // KeyDown
+    bool ctrl = false;    // KeyDown
 };
 
 // Takes the next waiting event; false when there is none.

@@ -161,15 +161,35 @@ TEST_F(FrameTest, F12InAnyFrameQuits) {
     port::headless::SetKey(dik::kF12, false);
 }
 
-TEST_F(FrameTest, AcceleratorsPostTheirCommands) {
-    port::headless::SetKey(dik::kLControl, true);
-    port::headless::SetKey(dik::kZ, true);
+// The accelerators work on key events: a press too short to be seen by any frame's
+// reading of the keys still counts, and only the key with its modifier does.
+TEST_F(FrameTest, AcceleratorsRunTheirCommandsFromKeyEvents) {
+    AttachScreen();
+    auto key = [](int code, bool alt, bool ctrl) {
+        port::Event event{port::EventType::KeyDown};
+        event.key = code;
+        event.alt = alt;
+        event.ctrl = ctrl;
+        port::headless::PushEvent(event);
+    };
+    key(dik::kZ, false, false);
+    key(dik::kReturn, false, true);
+    key(dik::kF10, false, false);
+    key(dik::kReturn, true, false);
+    FrameStep();
+    EXPECT_TRUE(port::IsFullScreen()) << "Alt+Enter switched in the same frame";
+    EXPECT_NE(Trace().find(R"({"ev":"menu","frame":)" + std::to_string(port::FrameCount() - 1) + R"(,"id":40002})"),
+              std::string::npos) << Trace();
+    key(dik::kNumpadEnter, true, false);
+    key(dik::kZ, false, true);
     port::headless::QueueAnswer(port::MsgAnswer::Yes);
-    EXPECT_NO_THROW(FrameStep()) << "the frame that reads the keys posts the command";
-    EXPECT_THROW(FrameStep(), ScriptException) << "Ctrl+Z asks to step back";
-    port::headless::SetKey(dik::kZ, false);
-    port::headless::SetKey(dik::kLControl, false);
+    EXPECT_THROW(FrameStep(), ScriptException) << "Ctrl+Z asked and stepped back in the same frame";
+    EXPECT_FALSE(port::IsFullScreen()) << "Alt+keypad Enter switched back";
     EXPECT_EQ(port::headless::QueuedAnswers(), 0u);
+    std::string trace = Trace();
+    size_t menus = 0;
+    for (size_t at = trace.find(R"("ev":"menu")"); at != std::string::npos; at = trace.find(R"("ev":"menu")", at + 1)) ++menus;
+    EXPECT_EQ(menus, 4u) << "Z alone and Ctrl+Enter are no accelerators:\n" << trace;
 }
 
 TEST_F(FrameTest, InactiveApplicationHandlesEventsUntilActiveAgain) {

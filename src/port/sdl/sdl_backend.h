@@ -110,6 +110,7 @@ private:
     // Feeds ImGui and queues the game's events of one SDL event.
     void Translate(const SDL_Event& sdlEvent);
     void QueueForGame(const SDL_Event& sdlEvent);
+    void QueueKeyDown(const SDL_KeyboardEvent& key);
     bool TakePending(Event& event);
 
     SDL_Window* m_window = nullptr;

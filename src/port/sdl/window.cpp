@@ -217,6 +217,7 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
         for (char16_t unit : FromUtf8(sdlEvent.text.text)) m_pending.push_back(Event{EventType::Char, {}, unit});
         break;
     case SDL_KEYDOWN: {
+        QueueKeyDown(sdlEvent.key);
         // The keys that type a control character on the original platform but give SDL no
         // text input.
         char16_t control = 0;
@@ -233,6 +234,22 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
     case SDL_MOUSEWHEEL:
         m_wheel += sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdlEvent.wheel.y : sdlEvent.wheel.y;
         break;
+    }
+}
+
+// Keys ImGui takes (a text field of a dialog) do not reach the game, as in ReadRawInput.
+void SdlBackend::QueueKeyDown(const SDL_KeyboardEvent& key) {
+    if (imgui_host::WantsKeyboard()) return;
+    size_t count = 0;
+    const KeyMapping* mappings = KeyMappings(&count);
+    for (size_t i = 0; i < count; ++i) {
+        if (mappings[i].scancode != key.keysym.scancode) continue;
+        Event event{EventType::KeyDown};
+        event.key = mappings[i].code;
+        event.alt = (key.keysym.mod & KMOD_ALT) != 0;
+        event.ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+        m_pending.push_back(event);
+        return;
     }
 }
 
