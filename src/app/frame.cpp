@@ -37,7 +37,6 @@ constexpr DrawSpeed kDrawSpeeds[] = {
 int TextSpeedIndex(int command) { return kCmdTextFastest - command; }
 int AutoSpeedIndex(int command) { return command == kCmdAutoOff ? 0 : kCmdAutoFastest - command + 1; }
 
-
 }  // namespace
 
 GameFrame& Frame() { return g_frame; }

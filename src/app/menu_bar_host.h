@@ -5,7 +5,6 @@
 // open).  Without an ImGui host (headless) nothing is drawn.
 #pragma once
 
-
 namespace app {
 
 void InstallMenuBar();
