@@ -23,6 +23,7 @@
 #include "app/input.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
+#include "lib/message_box.h"
 #include "lib/text.h"
 #include "lib/trace.h"
 #include "port/port.h"
@@ -198,8 +199,8 @@ int RunFrames(const Options& options) {
 bool EnsureUserFolder(const Options& options) {
     if (!port::UserFolder().empty()) return true;
     std::string folder = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
-    port::MessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
-                     port::MsgButtons::Ok, port::MsgIcon::Warning);
+    lib::ShowMessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
+                        port::MsgButtons::Ok, port::MsgIcon::Warning);
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "lib/diag.h"
+#include "lib/message_box.h"
 #include "lib/text.h"
 #include "port/port.h"
 #include "sound/device_internal.h"
@@ -50,7 +51,7 @@ DeviceState& Device() {
 }
 
 void ShowDeviceError(const char* text) {
-    port::MessageBox(u"DirectSound", lib::Utf8ToUtf16(text), port::MsgButtons::Ok, port::MsgIcon::Error);
+    lib::ShowMessageBox(u"DirectSound", lib::Utf8ToUtf16(text), port::MsgButtons::Ok, port::MsgIcon::Error);
 }
 
 void FreeStaticSlot(StaticSound& slot) {
