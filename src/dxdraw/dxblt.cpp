@@ -2,6 +2,7 @@
 // mapped shapes (DrawTriangle, DrawQuad).  Clipping happens once per call; the kernels
 // then walk rows that are known to lie inside both pictures.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 
 #include "dxdraw/blend_kernels.h"
@@ -64,14 +65,21 @@ bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, c
 
     const uint32_t mode = p.flags & BLT_MODEMASK;
     const bool useAlpha = p.flags & BLT_USEALPHA;
-    const blend::RowKernel kernel = blend::ActiveKernels().kernel(mode, useAlpha);
+    const bool wipe = (mode & BLT_OPMASK) == BLT_WIPE;
+    const bool readsThis = source == this || (wipe && p.mask == this);
+    // A row that reads its own pixels, shifted along the row: its pixels are taken one at
+    // a time, left to right (as rows are taken top to bottom), so that every build gives
+    // the same picture; the SIMD builds read several pixels before writing any and copy
+    // rows with memcpy, which must not overlap.
+    const bool rowReadsItself = readsThis && srcY == to.top && srcX != to.left && std::abs(srcX - to.left) < width;
+    const blend::KernelSet& kernels = rowReadsItself ? blend::ScalarKernels() : blend::ActiveKernels();
+    const blend::RowKernel kernel = kernels.kernel(mode, useAlpha);
     if (!kernel) return false;
 
     // Rows run top to bottom as documented.  When neither the source nor the mask is this
     // picture the order cannot be seen, and bottom to top runs forward through the memory
     // of bottom-up pictures, which the prefetchers like.
-    const bool wipe = (mode & BLT_OPMASK) == BLT_WIPE;
-    const bool upwards = source != this && (!wipe || p.mask != this);
+    const bool upwards = !readsThis;
     const int first = upwards ? rows - 1 : 0, sign = upwards ? -1 : 1;
     kernel(PixelAddress(to.left, to.top + first), source->PixelAddress(srcX, srcY + first),
            wipe ? p.mask->PixelAddress(srcX, srcY + first) : nullptr, width, p, sign * RowStep(),

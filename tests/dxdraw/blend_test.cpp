@@ -134,6 +134,35 @@ TEST(BltFrontEnd, RowsRunTopToBottomOnTheSamePicture) {
     }
 }
 
+TEST(BltFrontEnd, AlongItsOwnRowsThePixelsRunLeftToRightInEveryBuild) {
+    // Shifted right by one onto itself, each pixel is read after its left neighbour was
+    // written, as rows are read after the row above; shifted left, it is a plain shift.
+    // Every build gives this, whatever it blends at once.
+    const KernelBuild saved = CurrentKernelBuild();
+    for (KernelBuild build : {KernelBuild::Scalar, KernelBuild::Sse2, KernelBuild::Avx2}) {
+        if (!UseKernelBuild(build)) continue;
+        for (uint32_t mode : {BLT_COPY, BLT_ADD}) {
+            for (int shift : {1, -1}) {
+                auto s = MakeSurface(20, 2);
+                for (int y = 0; y < 2; ++y)
+                    for (int x = 0; x < 20; ++x) SetPixel(*s, x, y, uint32_t(x + 1));
+                const RECT from = shift > 0 ? RECT{0, 0, 19, 2} : RECT{1, 0, 20, 2};
+                const BLTPARAMS p = Params(mode, 256);
+                ASSERT_TRUE(s->Blt(shift > 0 ? 1 : 0, 0, s.get(), &from, nullptr, &p));
+                uint32_t running = 1;   // the sum of the pixels so far (BLT_ADD, shift right)
+                for (int x = 0; x < 20; ++x) {
+                    uint32_t want = uint32_t(x + 1);
+                    if (shift > 0) want = mode == BLT_COPY ? 1 : (running += x > 0 ? x + 1 : 0);
+                    if (shift < 0 && x < 19) want = mode == BLT_COPY ? uint32_t(x + 2) : uint32_t(2 * x + 3);
+                    EXPECT_EQ(Pixel(*s, x, 1), want) << "build " << int(build) << " mode " << mode
+                                                     << " shift " << shift << " x " << x;
+                }
+            }
+        }
+    }
+    UseKernelBuild(saved);
+}
+
 TEST(BltFrontEnd, BltCellDrawsAtTheHotSpot) {
     auto src = MakeSurface(4, 4), dst = MakeSurface(8, 8);
     SetPixel(*src, 2, 1, 0x00ABCDEF);
