@@ -111,7 +111,10 @@ uint64_t CZipFile::InflateChunked(unsigned char* destination) {
         stream.avail_out = ZlibCount(window);
         int result = inflate(&stream, Z_NO_FLUSH);
         produced += window - stream.avail_out;
-        if (result == Z_STREAM_END) return produced;
+        if (result == Z_STREAM_END) {
+            std::memset(destination + produced, 0, m_nSize - produced);  // as InflateWhole
+            return produced;
+        }
         if (result != Z_OK) return 0;
     }
 }

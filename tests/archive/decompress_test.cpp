@@ -88,10 +88,8 @@ TEST(ZlibMember, ResultIsTheDeclaredSizeBelow128KiBAndTheProducedSizeFrom128KiB)
         uint64_t written = DecompressGuarded(reader.get(), content);
         EXPECT_EQ(written, stored < CZipFile::kChunkedFrom ? data.size() + 10 : data.size()) << "stored " << stored;
         EXPECT_EQ(std::vector<uint8_t>(content.begin(), content.begin() + 5000), data);
-        if (stored < CZipFile::kChunkedFrom) {
-            EXPECT_EQ(std::vector<uint8_t>(content.begin() + 5000, content.end()), std::vector<uint8_t>(10, 0))
-                << "the declared bytes the stream did not give are zero, not left as they were";
-        }
+        EXPECT_EQ(std::vector<uint8_t>(content.begin() + 5000, content.end()), std::vector<uint8_t>(10, 0))
+            << "the declared bytes the stream did not give are zero, not left as they were; stored " << stored;
     }
 }
 
