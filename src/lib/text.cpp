@@ -87,6 +87,9 @@ Converter& Utf16ToCp932Converter() {
     return converter;
 }
 
+// The second bytes of a two-byte character beyond ASCII (0x40..0x7E are the others).
+bool IsNonAsciiTrailByte(unsigned char byte) { return byte >= 0x80 && byte <= 0xFC; }
+
 bool IsAscii(std::string_view bytes) {
     for (unsigned char c : bytes)
         if (c >= 0x80) return false;
@@ -126,7 +129,9 @@ void Cp932ToUtf16(std::string_view bytes, std::u16string& result) {
             result[length++] = pair;
             ++i;
         } else {
-            result[length++] = kReplacementChar;  // the next byte is read as itself
+            // An undefined cell of two bytes is one character; an ASCII byte is read as itself.
+            if (i + 1 < bytes.size() && IsNonAsciiTrailByte(static_cast<unsigned char>(bytes[i + 1]))) ++i;
+            result[length++] = kReplacementChar;
         }
     }
     result.resize(length);

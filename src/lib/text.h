@@ -4,10 +4,13 @@
 // trace and the tools speak UTF-8.
 //
 // Rule for bytes that are not valid code page 932: each such byte becomes one U+FFFD and
-// decoding goes on at the very next byte.  A lead byte whose second byte cannot follow it
-// yields U+FFFD for the lead byte alone, so the second byte (often an ASCII character or a
-// line break) is still read as itself and nothing after it shifts.  A lead byte at the end
-// of the input also yields U+FFFD.  In the other direction a character code page 932
+// decoding goes on at the very next byte.  A lead byte whose second byte is ASCII (often a
+// line break or a blank) but makes no character yields U+FFFD for the lead byte alone, so
+// that ASCII byte is still read as itself.  A lead byte followed by a second byte of
+// 0x80..0xFC that makes no character (an undefined cell) yields one U+FFFD for the two
+// bytes, as the pair they form on Windows: that second byte may itself be a lead byte or
+// a half-width katakana, and reading it on its own would shift the text after it.  A lead
+// byte at the end of the input also yields U+FFFD.  In the other direction a character code page 932
 // cannot hold (or a lone surrogate) becomes '?', one byte per character.
 #pragma once
 

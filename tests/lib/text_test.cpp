@@ -69,6 +69,8 @@ TEST(Cp932Test, InvalidBytesBecomeOneReplacementEachAndNothingShifts) {
         {"lead byte before a blank", "\x81 x", u"\uFFFD x"},
         {"lead byte before a line end", "\x82\r\n\x82\xA0", u"\uFFFD\r\n\u3042"},
         {"undefined cell: its second byte stays itself", "\x85\x40" "A", u"\uFFFD@A"},
+        {"undefined cell whose second byte is not ASCII: one replacement for both",
+         "\x85\x81\x82\xA0" "\x81\xAD" "A", u"\uFFFD\u3042\uFFFDA"},
         {"lead byte at the end", "ok\x82", u"ok\uFFFD"},
     };
     for (const Case& c : cases)

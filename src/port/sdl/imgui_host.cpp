@@ -19,8 +19,8 @@ SDL_Window* g_window = nullptr;
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
-bool g_inFrame = false;
-bool g_bNewInput = false;   // a mouse or keyboard event since TakeNewInput     // between NewFrame and Render: a second frame cannot start
+bool g_inFrame = false;     // between NewFrame and Render: a second frame cannot start
+bool g_bNewInput = false;   // a mouse or keyboard event since TakeNewInput
 
 void LoadJapaneseFont(ImGuiIO& io) {
     FontFile font = FindFont(u"ＭＳ Ｐゴシック");
