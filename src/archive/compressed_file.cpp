@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -82,7 +83,11 @@ uint64_t CZipFile::InflateWhole(unsigned char* destination) {
     stream.next_out = destination;
     stream.avail_out = ZlibCount(m_nSize);
     int result = inflate(&stream, Z_FINISH);
-    return result == Z_STREAM_END || result == Z_OK ? m_nSize : 0;
+    if (result != Z_STREAM_END && result != Z_OK) return 0;
+    // The declared size is the result even when the stream gave less: the rest is zero
+    // rather than whatever the destination held.
+    std::memset(destination + stream.total_out, 0, m_nSize - stream.total_out);
+    return m_nSize;
 }
 
 // Large members: the input goes through a fixed buffer and the output is produced in
@@ -106,7 +111,10 @@ uint64_t CZipFile::InflateChunked(unsigned char* destination) {
         stream.avail_out = ZlibCount(window);
         int result = inflate(&stream, Z_NO_FLUSH);
         produced += window - stream.avail_out;
-        if (result == Z_STREAM_END) return produced;
+        if (result == Z_STREAM_END) {
+            std::memset(destination + produced, 0, m_nSize - produced);  // as InflateWhole
+            return produced;
+        }
         if (result != Z_OK) return 0;
     }
 }
@@ -115,6 +123,10 @@ uint64_t CEggFile::Decompress(void* destination) {
     uint64_t stored = GetStoredSize();
     std::unique_ptr<unsigned char[]> input = ReadStored(m_pFile, stored);
     if (!input) return 0;
-    LzssDecode(input.get(), stored, static_cast<unsigned char*>(destination), m_nSize);
+    auto* out = static_cast<unsigned char*>(destination);
+    size_t written = LzssDecode(input.get(), stored, out, m_nSize);
+    // The declared size is the result even when the input ran out first: the rest is
+    // zero rather than whatever the destination held.
+    std::memset(out + written, 0, m_nSize - written);
     return m_nSize;
 }

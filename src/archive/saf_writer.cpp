@@ -39,6 +39,10 @@ std::string Cp932NameOf(const fs::path& path) {
     std::u16string wide = lib::Utf8ToUtf16(path.filename().native());
     std::string name = lib::Utf16ToCp932(wide);
     if (lib::Cp932ToUtf16(name) != wide) Fail(path, "the name cannot be written in code page 932");
+    // Lookups split member paths at '\' as well as '/', so such a member could never be
+    // found again.  The test is on the characters: a double-byte character may end in 0x5C.
+    if (wide.find(u'\\') != std::u16string::npos)
+        Fail(path, "a name cannot hold a backslash, which lookups read as a separator");
     return name;
 }
 

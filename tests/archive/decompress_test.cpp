@@ -88,6 +88,8 @@ TEST(ZlibMember, ResultIsTheDeclaredSizeBelow128KiBAndTheProducedSizeFrom128KiB)
         uint64_t written = DecompressGuarded(reader.get(), content);
         EXPECT_EQ(written, stored < CZipFile::kChunkedFrom ? data.size() + 10 : data.size()) << "stored " << stored;
         EXPECT_EQ(std::vector<uint8_t>(content.begin(), content.begin() + 5000), data);
+        EXPECT_EQ(std::vector<uint8_t>(content.begin() + 5000, content.end()), std::vector<uint8_t>(10, 0))
+            << "the declared bytes the stream did not give are zero, not left as they were; stored " << stored;
     }
 }
 
@@ -263,6 +265,14 @@ TEST(LzssMember, EggFileDecodesAndReturnsTheDeclaredSize) {
     Ref<ICompressedFile> cutReader(cut->OpenCompressed(u"m"));
     EXPECT_EQ(DecompressGuarded(cutReader.get(), content), 1000u);
     EXPECT_EQ(content, std::vector<uint8_t>(data.begin(), data.begin() + 1000));
+
+    // A declared size above what the stream gives: the declared size, the rest zero.
+    Ref<IArchive> longer(OneMember(folder, coded, static_cast<uint32_t>(data.size() + 10), saf::kFlagLzss));
+    Ref<ICompressedFile> longerReader(longer->OpenCompressed(u"m"));
+    EXPECT_EQ(DecompressGuarded(longerReader.get(), content), data.size() + 10);
+    std::vector<uint8_t> expected = data;
+    expected.resize(data.size() + 10, 0);
+    EXPECT_EQ(content, expected);
 }
 
 TEST(ReadArchive, WholeFileAndTextHelpers) {

@@ -122,6 +122,7 @@ TEST(PackFolder, RefusesWhatTheFormatCannotHold) {
         {"背景.png", {5, false, saf::Packing::Zlib}, "背景.png: a version-5 name cannot begin"},
         {"ok.txt", {5, false, saf::Packing::Lzss}, "LZSS members need version 6"},
         {"\xF0\x9F\x98\x80.png", {6, false, saf::Packing::Zlib}, "cannot be written in code page 932"},
+        {"back\\slash.txt", {6, false, saf::Packing::Zlib}, "back\\slash.txt: a name cannot hold a backslash"},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder / "in");
@@ -155,6 +156,12 @@ TEST(PackFolder, RefusesWhatTheFormatCannotHold) {
     saf::PackFolder(folder / "in", folder / "out.saf", {});
     Ref<IArchive> archive(OpenArchive(folder / "out.saf"));
     EXPECT_EQ(ReadAll(archive.get(), u"WITH SPACE and a long name.txt"), "ok");
+    // A double-byte character whose second byte is 0x5C ("ソ") holds no backslash.
+    fs::remove_all(folder / "in");
+    WriteText(folder / "in/ソ.txt", "so");
+    saf::PackFolder(folder / "in", folder / "out.saf", {});
+    Ref<IArchive> katakana(OpenArchive(folder / "out.saf"));
+    EXPECT_EQ(ReadAll(katakana.get(), u"ソ.txt"), "so");
 }
 
 }  // namespace
