@@ -37,7 +37,11 @@ public:
     // Stored members from this size on are inflated through a fixed input buffer.
     static constexpr uint64_t kChunkedFrom = 0x20000;
     static constexpr size_t kInputChunk = 0x20000;
-    static constexpr size_t kOutputWindow = 0x8000;
+    // The output windows follow each other in the destination, so their size changes
+    // nothing a caller sees. zlib copies every window it fills into its own history, and
+    // matches reaching back into an earlier window take its slow path: with 32 KiB windows
+    // that cost about 6 % against one-call inflation, with 128 KiB windows about 2 %.
+    static constexpr size_t kOutputWindow = 0x20000;
 
     CZipFile(IArchiveFile* file, uint64_t unpackedSize) : CCompressedFileBase(file, unpackedSize) {}
     uint64_t Decompress(void* destination) override;
