@@ -3,10 +3,6 @@
 // to repaint, then with one sprite moving and one whose pixels change every frame.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "app/act.h"
 #include "app/frame.h"
 #include "app/input.h"
@@ -15,24 +11,7 @@
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-void* CountedAllocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "../common/allocation_counter.h"
 
 namespace app {
 namespace {
@@ -40,15 +19,13 @@ namespace {
 // Allocations made by `frames` player-waiting frame steps.
 template <typename EachFrame>
 int AllocationsOver(int frames, EachFrame eachFrame) {
-    g_allocations = 0;
-    g_counting = true;
-    for (int i = 0; i < frames; ++i) {
-        eachFrame(i);
-        lib::MarkWaitingForPlayer();
-        FrameStep();
-    }
-    g_counting = false;
-    return g_allocations;
+    return allocation_counter::AllocationsDuring([&] {
+        for (int i = 0; i < frames; ++i) {
+            eachFrame(i);
+            lib::MarkWaitingForPlayer();
+            FrameStep();
+        }
+    });
 }
 
 TEST(IdleFrame, AllocatesNothing) {

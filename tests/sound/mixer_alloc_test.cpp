@@ -4,31 +4,11 @@
 // the end and looping) with volume and pan changing between blocks.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "sound/mixer.h"
 #include "sound_fixtures.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-
-void* CountedAllocate(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocate(size); }
-void* operator new[](std::size_t size) { return CountedAllocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "../common/allocation_counter.h"
 
 namespace {
 
@@ -66,16 +46,15 @@ TEST(MixerCallback, NeverAllocates) {
         buffers.push_back(buffer);
     }
     std::vector<int16_t> out(2 * 1024);
+    int allocations = 0;
     for (int block = 0; block < 40; ++block) {   // about a second: the played-once buffer ends
         buffers[block % buffers.size()]->SetVolume(-100 * (block % 7));
         buffers[(block + 1) % buffers.size()]->SetPan(300 * (block % 5) - 600);
         mixer.SetMasterVolume(-50 * (block % 3));
-        g_counting = true;
-        mixer.Render(out.data(), block % 2 ? 1024 : 441);
-        g_counting = false;
+        allocations += allocation_counter::AllocationsDuring([&] { mixer.Render(out.data(), block % 2 ? 1024 : 441); });
     }
     EXPECT_FALSE(buffers.back()->IsPlaying()) << "the buffer played once reached its end";
-    EXPECT_EQ(g_allocations.load(), 0) << "allocations inside Render";
+    EXPECT_EQ(allocations, 0) << "allocations inside Render";
 }
 
 }  // namespace
