@@ -104,6 +104,13 @@ void RenderFrameWith(void (*draw)(void* user), void* user) {
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
+void DrawHookDisabled() {
+    if (!g_hook || !g_inFrame) return;
+    ImGui::BeginDisabled();
+    g_hook(g_hookUser);
+    ImGui::EndDisabled();
+}
+
 }  // namespace internal::imgui
 
 namespace imgui_host {

@@ -77,6 +77,7 @@ constexpr float kButtonWidth = 96.0f;
 
 void DrawWindowBox(void* user) {
     WindowBox& box = *static_cast<WindowBox*>(user);
+    imgui::DrawHookDisabled();   // the menu bar stays in view, inactive, as a modal box's owner
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowFocus();

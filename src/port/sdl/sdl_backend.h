@@ -35,6 +35,9 @@ void RenderFrame();
 // The same with `draw` in place of the installed hook (the message box drawn in the window).
 // Nothing while a frame is being drawn (a hook cannot start a frame of its own).
 void RenderFrameWith(void (*draw)(void* user), void* user);
+// Inside a frame of RenderFrameWith: draws the installed hook's views (the menu bar) greyed
+// and deaf to input, so they stay in view behind a modal box without taking its clicks.
+void DrawHookDisabled();
 bool InFrame();
 }  // namespace imgui
 
