@@ -16,6 +16,7 @@
 #include "lib/message_speed.h"
 #include "lib/trace.h"
 #include "port/port.h"
+#include "headless_game_frame.h"
 
 namespace app {
 namespace {
@@ -33,15 +34,7 @@ private:
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        port::StartOptions options;
-        options.backend = port::BackendKind::Headless;
-        ASSERT_TRUE(port::Start(options));
-        ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
-        Frame() = GameFrame();
-        Menu().Build(true);
-        RegisterFrameCommands();
-        lib::SetFrameStepFunction(&FrameStep);
-        InputStart(1.0 / 60);
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
         tracePath = ::testing::TempDir() + "frame_trace_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
         ASSERT_TRUE(lib::OpenTrace(tracePath));
     }

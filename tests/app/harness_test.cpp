@@ -17,6 +17,7 @@
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
+#include "headless_game_frame.h"
 
 namespace app {
 namespace {
@@ -30,15 +31,7 @@ struct GameLog {
 class HarnessTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        port::StartOptions options;
-        options.backend = port::BackendKind::Headless;
-        ASSERT_TRUE(port::Start(options));
-        ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
-        Frame() = GameFrame();
-        Menu().Build(true);
-        RegisterFrameCommands();
-        lib::SetFrameStepFunction(&FrameStep);
-        InputStart(1.0 / 60);
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
         lib::Input() = lib::InputState{};
         dir = std::filesystem::path(::testing::TempDir()) / (std::string("harness_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);

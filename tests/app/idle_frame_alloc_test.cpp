@@ -11,6 +11,7 @@
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
+#include "headless_game_frame.h"
 #include "../common/allocation_counter.h"
 
 namespace app {
@@ -29,16 +30,8 @@ int AllocationsOver(int frames, EachFrame eachFrame) {
 }
 
 TEST(IdleFrame, AllocatesNothing) {
-    port::StartOptions options;
-    options.backend = port::BackendKind::Headless;
-    ASSERT_TRUE(port::Start(options));
-    ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+    ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
     InitACTs();
-    InputStart(1.0 / 60);
-    Menu().Build(true);
-    Frame() = GameFrame();
-    RegisterFrameCommands();
-    lib::SetFrameStepFunction(&FrameStep);
     DxDraw::DxDisplay display;
     ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
     auto* root = new DxDraw::DxDrawGroup();
