@@ -284,6 +284,25 @@ bool NextEventIs(port::EventType type) {
     return false;
 }
 
+// Whether pressing `key` with the modifiers `mod` types a carriage return for the game.
+// SDL may hand a pushed event out only at a later poll, so this polls until the key itself
+// has come (its character, if any, is queued right behind it).
+bool TypesCarriageReturn(SDL_Keycode key, Uint16 mod) {
+    SDL_Event event = Key(key);
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+    bool keyCame = false, typed = false;
+    for (int tries = 0; tries < 50 && !keyCame; ++tries) {
+        port::Event polled;
+        while (port::PollEvent(polled)) {
+            keyCame |= polled.type == port::EventType::KeyDown;
+            typed |= polled.type == port::EventType::Char && polled.ch == u'\r';
+        }
+        if (!keyCame) port::Sleep(10);
+    }
+    return keyCame && typed;
+}
+
 // A dialog's view asking from inside the ImGui frame: the box cannot run a frame there.
 bool g_askedInFrame = false;
 bool g_boxInFrameRefused = false;
@@ -298,6 +317,8 @@ int Quit() {
     std::raise(SIGTERM);
     Check(NextEventIs(port::EventType::Terminate), "SIGTERM arrives as Terminate, not as a close request");
 
+    Check(TypesCarriageReturn(SDLK_RETURN, KMOD_NONE), "Enter types a carriage return");
+    Check(!TypesCarriageReturn(SDLK_RETURN, KMOD_LALT), "Alt+Enter (the full-screen switch) types nothing");
     Check(AskWith({Key(SDLK_RETURN)}, 1, 2) == 0, "Enter answers the default button");
     Check(AskWith({Key(SDLK_KP_ENTER)}, 1, 2) == 0, "keypad Enter answers the default button");
     Check(AskWith({Key(SDLK_ESCAPE)}, 1, 2) == 1, "Escape answers the cancelling button");

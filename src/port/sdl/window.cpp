@@ -228,7 +228,10 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
         case SDLK_TAB: control = u'\t'; break;
         case SDLK_ESCAPE: control = u'\x1B'; break;
         }
-        if (control) m_pending.push_back(Event{EventType::Char, {}, control});
+        // With Alt held the original platform sends the key as a system key, which types
+        // nothing: Alt+Enter switches the screen and must not also advance the text.
+        const bool alt = (sdlEvent.key.keysym.mod & KMOD_ALT) != 0;
+        if (control && !alt) m_pending.push_back(Event{EventType::Char, {}, control});
         break;
     }
     case SDL_MOUSEWHEEL:
