@@ -80,15 +80,15 @@ struct Pictures {
     Pictures() {
         const auto rgba = PictureRgba();
         jpeg = EncodeJpeg(kWidth, kHeight, 3, WithoutAlpha(rgba), 90);
-        PngSpec spec;
-        spec.width = kWidth, spec.height = kHeight, spec.colorType = PNG_COLOR_TYPE_RGBA;
-        spec.pixels = rgba;
-        png = EncodePng(spec);
-        TiffSpec tiffSpec;
-        tiffSpec.width = kWidth, tiffSpec.height = kHeight, tiffSpec.rowsPerStrip = 16;
-        tiffSpec.compression = COMPRESSION_LZW;
-        tiffSpec.pixels = WithoutAlpha(rgba);
-        tiff = EncodeTiff(tiffSpec);
+        PngPicture picture;
+        picture.width = kWidth, picture.height = kHeight, picture.colorType = PNG_COLOR_TYPE_RGBA;
+        picture.pixels = rgba;
+        png = EncodePng(picture);
+        TiffPicture tiffPicture;
+        tiffPicture.width = kWidth, tiffPicture.height = kHeight, tiffPicture.rowsPerStrip = 16;
+        tiffPicture.compression = COMPRESSION_LZW;
+        tiffPicture.pixels = WithoutAlpha(rgba);
+        tiff = EncodeTiff(tiffPicture);
     }
 };
 

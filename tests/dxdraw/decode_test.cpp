@@ -50,12 +50,12 @@ protected:
 // [SECTION] PNG
 
 TEST_F(Decoders, PngPaletteWithTrnsIsTransparentPerPixelAndOpaqueWithout) {
-    PngSpec spec;
-    spec.colorType = PNG_COLOR_TYPE_PALETTE;
-    spec.palette = {{255, 0, 0}, {0, 0, 255}};
-    spec.pixels = {0, 1, 1, 0};
-    spec.trnsAlpha = {0, 255};
-    const auto withTrns = DecodePng(EncodePng(spec).data(), EncodePng(spec).size());
+    PngPicture picture;
+    picture.colorType = PNG_COLOR_TYPE_PALETTE;
+    picture.palette = {{255, 0, 0}, {0, 0, 255}};
+    picture.pixels = {0, 1, 1, 0};
+    picture.trnsAlpha = {0, 255};
+    const auto withTrns = DecodePng(EncodePng(picture).data(), EncodePng(picture).size());
     ASSERT_FALSE(withTrns.empty());
     EXPECT_EQ(DibDepth(withTrns), 32);
     auto s = SurfaceOf(withTrns);
@@ -64,8 +64,8 @@ TEST_F(Decoders, PngPaletteWithTrnsIsTransparentPerPixelAndOpaqueWithout) {
     EXPECT_EQ(Pixel(*s, 1, 0), 0x000000FFu);
     EXPECT_EQ(Pixel(*s, 0, 1), 0x000000FFu) << "the PNG's first row is the top row";
 
-    spec.trnsAlpha.clear();
-    const auto bytes = EncodePng(spec);
+    picture.trnsAlpha.clear();
+    const auto bytes = EncodePng(picture);
     const auto opaque = DecodePng(bytes.data(), bytes.size());
     ASSERT_FALSE(opaque.empty());
     EXPECT_EQ(DibDepth(opaque), 8) << "a palette DIB of the sample depth";
@@ -77,7 +77,7 @@ TEST_F(Decoders, PngPaletteWithTrnsIsTransparentPerPixelAndOpaqueWithout) {
 TEST_F(Decoders, PngColourTypesAndDepths) {
     struct Case {
         const char* what;
-        PngSpec spec;
+        PngPicture picture;
         uint16_t depth;
         uint32_t topLeft, bottomRight;
     };
@@ -100,7 +100,7 @@ TEST_F(Decoders, PngColourTypesAndDepths) {
          32, 0xFF646464, 0xFF646464},
     };
     for (auto& c : cases) {
-        const auto bytes = EncodePng(c.spec);
+        const auto bytes = EncodePng(c.picture);
         const auto dib = DecodePng(bytes.data(), bytes.size());
         ASSERT_FALSE(dib.empty()) << c.what;
         EXPECT_EQ(DibDepth(dib), c.depth) << c.what;
@@ -112,9 +112,9 @@ TEST_F(Decoders, PngColourTypesAndDepths) {
 }
 
 TEST_F(Decoders, BadPngsFailWithTheLibraryMessage) {
-    PngSpec spec;
-    spec.pixels = std::vector<uint8_t>(12, 7);
-    const auto good = EncodePng(spec);
+    PngPicture picture;
+    picture.pixels = std::vector<uint8_t>(12, 7);
+    const auto good = EncodePng(picture);
     for (size_t cut : {size_t(8), size_t(30), good.size() - 20, good.size() - 13}) {
         g_messages.clear();
         EXPECT_TRUE(DecodePng(good.data(), cut).empty()) << "cut at " << cut;
@@ -126,7 +126,7 @@ TEST_F(Decoders, BadPngsFailWithTheLibraryMessage) {
     corrupt[20] ^= 0x55;   // inside IHDR: its CRC no longer matches
     EXPECT_TRUE(DecodePng(corrupt.data(), corrupt.size()).empty());
 
-    PngSpec huge;
+    PngPicture huge;
     huge.width = 16385;
     huge.height = 1;
     huge.colorType = PNG_COLOR_TYPE_GRAY;
@@ -159,9 +159,9 @@ protected:
 
 // A PNG with a tEXt chunk after IHDR whose checksum is wrong: libpng warns and goes on.
 std::vector<uint8_t> PngWithDamagedTextChunk() {
-    PngSpec spec;
-    spec.pixels = std::vector<uint8_t>(12, 9);
-    auto png = EncodePng(spec);
+    PngPicture picture;
+    picture.pixels = std::vector<uint8_t>(12, 9);
+    auto png = EncodePng(picture);
     const uint8_t chunk[] = {0, 0, 0, 3, 't', 'E', 'X', 't', 'a', 0, 'b', 0, 0, 0, 0};
     png.insert(png.begin() + 33, std::begin(chunk), std::end(chunk));   // 8 + IHDR's 25
     return png;
@@ -175,9 +175,9 @@ TEST_F(PngMessageBoxes, AWarningIsAnsweredAndTheDecodeGoesOn) {
 }
 
 TEST_F(PngMessageBoxes, BoxesCarryTheTitlesAndTheLibraryText) {
-    PngSpec spec;
-    spec.pixels = std::vector<uint8_t>(12, 7);
-    const auto good = EncodePng(spec);
+    PngPicture picture;
+    picture.pixels = std::vector<uint8_t>(12, 7);
+    const auto good = EncodePng(picture);
     EXPECT_EXIT(DecodePng(good.data(), 30), ::testing::ExitedWithCode(2),
                 "title \"libpng error\", text \"Read Error\n\nOnMemory:\n\"");
     const auto warned = PngWithDamagedTextChunk();
@@ -230,21 +230,21 @@ TEST_F(Decoders, BadJpegsFail) {
 // [SECTION] TIFF
 
 TEST_F(Decoders, TiffLayouts) {
-    TiffSpec rgb;
+    TiffPicture rgb;
     rgb.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
     auto s = SurfaceOf(DecodeTiff(EncodeTiff(rgb).data(), EncodeTiff(rgb).size()));
     ASSERT_TRUE(s) << "RGB in two strips, the last one short";
     EXPECT_EQ(Pixel(*s, 0, 0), 0x00010203u);
     EXPECT_EQ(Pixel(*s, 1, 2), 0x00101112u);
 
-    TiffSpec rgba;
+    TiffPicture rgba;
     rgba.width = 1, rgba.height = 1, rgba.samples = 4, rgba.pixels = {10, 20, 30, 64};
     rgba.compression = COMPRESSION_LZW;
     auto a = SurfaceOf(DecodeTiff(EncodeTiff(rgba).data(), EncodeTiff(rgba).size()));
     ASSERT_TRUE(a);
     EXPECT_EQ(Pixel(*a, 0, 0), 0xBF0A141Eu) << "alpha kept, not premultiplied";
 
-    TiffSpec palette;
+    TiffPicture palette;
     palette.width = 2, palette.height = 1, palette.samples = 1, palette.photometric = PHOTOMETRIC_PALETTE;
     palette.pixels = {0, 255};
     palette.colormap.assign(3 * 256, 0);
@@ -257,7 +257,7 @@ TEST_F(Decoders, TiffLayouts) {
     EXPECT_EQ(Pixel(*p, 0, 0), 0x00007F00u) << "16-bit map values scaled by 255 / 65,535";
     EXPECT_EQ(Pixel(*p, 1, 0), 0x00FF0000u);
 
-    TiffSpec grey;
+    TiffPicture grey;
     grey.width = 2, grey.height = 1, grey.samples = 1, grey.photometric = PHOTOMETRIC_MINISBLACK;
     grey.pixels = {0, 200};
     auto g = SurfaceOf(DecodeTiff(EncodeTiff(grey).data(), EncodeTiff(grey).size()));
@@ -266,12 +266,12 @@ TEST_F(Decoders, TiffLayouts) {
 }
 
 TEST_F(Decoders, BadTiffsFail) {
-    TiffSpec rgb;
+    TiffPicture rgb;
     rgb.width = 8, rgb.height = 8, rgb.pixels.assign(8 * 8 * 3, 9);
     const auto bytes = EncodeTiff(rgb);
     for (size_t cut : {size_t(4), size_t(16), bytes.size() / 2, bytes.size() - 1})
         EXPECT_TRUE(DecodeTiff(bytes.data(), cut).empty()) << "cut at " << cut;
-    TiffSpec wide16;
+    TiffPicture wide16;
     wide16.width = 1, wide16.height = 1, wide16.bits = 16, wide16.pixels.assign(6, 1);
     EXPECT_TRUE(DecodeTiff(EncodeTiff(wide16).data(), EncodeTiff(wide16).size()).empty())
         << "16-bit samples are refused, not misread";
@@ -279,7 +279,7 @@ TEST_F(Decoders, BadTiffsFail) {
 
     for (const auto& [w, h, taken] : {std::tuple{16384, 1, true}, std::tuple{16385, 1, false},
                                       std::tuple{1, 16385, false}}) {
-        TiffSpec grey;
+        TiffPicture grey;
         grey.width = w, grey.height = h, grey.samples = 1, grey.photometric = PHOTOMETRIC_MINISBLACK;
         grey.rowsPerStrip = h;
         grey.pixels.assign(size_t(w) * h, 3);
@@ -329,9 +329,9 @@ TEST_F(Decoders, RealPicturesOfEveryFormat) {
 TEST_F(Decoders, LoadSurfaceArchiveReadsMembersAndReportsMissingOnes) {
     const auto dir = std::filesystem::temp_directory_path() / ("tamsel_pics_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    PngSpec spec;
-    spec.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    const auto png = EncodePng(spec);
+    PngPicture picture;
+    picture.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const auto png = EncodePng(picture);
     std::ofstream(dir / "pic.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     std::ofstream(dir / "text.txt") << "not a picture";
     IArchive* archive = CreateDirArchive(dir);

@@ -19,7 +19,7 @@
 
 namespace testing_dx {
 
-struct PngSpec {
+struct PngPicture {
     int width = 2, height = 2, colorType = PNG_COLOR_TYPE_RGB, depth = 8;
     std::vector<uint8_t> pixels;            // rows top first, packed as libpng takes them
     std::vector<png_color> palette;
@@ -32,21 +32,21 @@ inline void AppendBytes(png_structp png, png_bytep data, png_size_t size) {
     out->insert(out->end(), data, data + size);
 }
 
-inline std::vector<uint8_t> EncodePng(const PngSpec& spec) {
+inline std::vector<uint8_t> EncodePng(const PngPicture& picture) {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &out, AppendBytes, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colorType, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, picture.width, picture.height, picture.depth, picture.colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.trnsAlpha.empty()) png_set_tRNS(png, info, spec.trnsAlpha.data(), int(spec.trnsAlpha.size()), nullptr);
+    if (!picture.palette.empty()) png_set_PLTE(png, info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.trnsAlpha.empty()) png_set_tRNS(png, info, picture.trnsAlpha.data(), int(picture.trnsAlpha.size()), nullptr);
     png_color_16 greyKey{};
-    if (spec.greyTrns) png_set_tRNS(png, info, nullptr, 0, &greyKey);
+    if (picture.greyTrns) png_set_tRNS(png, info, nullptr, 0, &greyKey);
     png_write_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    for (int y = 0; y < spec.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(spec.pixels.data() + rowBytes * y));
+    for (int y = 0; y < picture.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(picture.pixels.data() + rowBytes * y));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -95,37 +95,37 @@ inline std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct TiffSpec {
+struct TiffPicture {
     int width = 2, height = 3, samples = 3, bits = 8, photometric = PHOTOMETRIC_RGB;
     int rowsPerStrip = 2, compression = COMPRESSION_NONE;
     std::vector<uint8_t> pixels;   // rows top first
     std::vector<uint16_t> colormap;   // red, green, blue runs of 2^bits each
 };
 
-inline std::vector<uint8_t> EncodeTiff(const TiffSpec& spec) {
+inline std::vector<uint8_t> EncodeTiff(const TiffPicture& picture) {
     const auto path = std::filesystem::temp_directory_path() /
                       ("tamsel_tiff_" + std::to_string(::getpid()) + ".tif");
     TIFF* tif = TIFFOpen(path.c_str(), "w");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, spec.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, spec.height);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, spec.bits);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, spec.photometric);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, picture.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, picture.height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, picture.samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, picture.bits);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, picture.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, spec.compression);
-    if (spec.samples == 4) {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, picture.rowsPerStrip);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, picture.compression);
+    if (picture.samples == 4) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
-    if (!spec.colormap.empty()) {
-        const size_t n = spec.colormap.size() / 3;
-        TIFFSetField(tif, TIFFTAG_COLORMAP, spec.colormap.data(), spec.colormap.data() + n,
-                     spec.colormap.data() + 2 * n);
+    if (!picture.colormap.empty()) {
+        const size_t n = picture.colormap.size() / 3;
+        TIFFSetField(tif, TIFFTAG_COLORMAP, picture.colormap.data(), picture.colormap.data() + n,
+                     picture.colormap.data() + 2 * n);
     }
-    const size_t rowBytes = (size_t(spec.width) * spec.samples * spec.bits + 7) / 8;
-    for (int y = 0; y < spec.height; ++y)
-        TIFFWriteScanline(tif, const_cast<uint8_t*>(spec.pixels.data() + rowBytes * y), y, 0);
+    const size_t rowBytes = (size_t(picture.width) * picture.samples * picture.bits + 7) / 8;
+    for (int y = 0; y < picture.height; ++y)
+        TIFFWriteScanline(tif, const_cast<uint8_t*>(picture.pixels.data() + rowBytes * y), y, 0);
     TIFFClose(tif);
     auto bytes = ReadFile(path);
     std::filesystem::remove(path);
