@@ -76,9 +76,13 @@ std::shared_ptr<const FilterBank> BuildBank(uint32_t inRate, uint32_t outRate) {
 }  // namespace
 
 std::shared_ptr<const FilterBank> FilterBankFor(uint32_t inRate, uint32_t outRate) {
+    // A game plays a handful of rates, but nothing stops a file from bringing a new one each
+    // time: past this many banks, those no buffer uses any more are dropped.
+    constexpr size_t kKeptBanks = 16;
     static std::mutex mutex;
     static std::map<std::pair<uint32_t, uint32_t>, std::shared_ptr<const FilterBank>> cache;
     std::lock_guard<std::mutex> lock(mutex);
+    if (cache.size() >= kKeptBanks) std::erase_if(cache, [](const auto& kept) { return kept.second.use_count() == 1; });
     auto& entry = cache[{inRate, outRate}];
     if (!entry) entry = BuildBank(inRate, outRate);
     return entry;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "sound/resampler.h"
 #include "sound_fixtures.h"
 
 namespace {
@@ -148,6 +149,15 @@ TEST(Mixer, RefusesFormatsAndSizesItCannotPlay) {
 
 // Rate conversion as heard on the device: the wanted tone keeps its level and nothing
 // appears at the image or alias frequency.
+TEST(Mixer, FilterBanksAreSharedAndThoseNoLongerUsedAreDropped) {
+    std::weak_ptr<const sound::FilterBank> unused = sound::FilterBankFor(11111, 44100);
+    std::shared_ptr<const sound::FilterBank> held = sound::FilterBankFor(22222, 44100);
+    EXPECT_EQ(sound::FilterBankFor(22222, 44100), held) << "one bank per rate pair";
+    for (uint32_t rate = 30000; rate < 30040; ++rate) sound::FilterBankFor(rate, 44100);
+    EXPECT_TRUE(unused.expired()) << "a bank nobody uses does not stay for ever";
+    EXPECT_EQ(sound::FilterBankFor(22222, 44100), held) << "a bank in use is kept and still shared";
+}
+
 TEST(Mixer, ConvertsRatesWithoutAudibleAliasing) {
     struct Case {
         const char* name;
