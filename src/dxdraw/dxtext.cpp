@@ -60,6 +60,9 @@ namespace {
 // Moves the pixels of `area` up by `distance` rows (rows that would come from below the
 // area are left as they were; the caller clears them).
 void ScrollUp(DxImage& image, const RECT& area, int distance) {
+    // A line spacing below minus the glyph height makes the distance negative: nothing is
+    // moved then, rather than rows read from above the picture.
+    if (distance <= 0) return;
     const RECT on = IntersectRects(area, RECT{0, 0, image.Width(), image.Height()});
     const size_t bytes = size_t(RectWidth(on)) * 4;
     for (int y = on.top; y + distance < on.bottom; ++y)

@@ -234,6 +234,17 @@ TEST_F(Text, CallbackSkipsLineFeedsAndScrolling) {
     EXPECT_EQ(Pixel(*kept, 700, 30), 0xFF000000u) << "the strip of the new line is cleared";
 }
 
+TEST_F(Text, ANegativeLineHeightScrollsNothing) {
+    auto s = MakeSurface(720, 100);
+    s->FillRectXYWH(0, 0, 720, 100, 0x123456, 0);
+    const uint32_t background = Pixel(*s, 700, 0);
+    text_.lineSpacing = -100;   // the line height 24 - 100 is negative
+    text_.cursorY = 90;
+    ASSERT_TRUE(s->DrawChar(text_, u'一'));
+    EXPECT_EQ(Pixel(*s, 700, 0), background) << "no row came from outside the picture";
+    EXPECT_EQ(Pixel(*s, 700, 99), background);
+}
+
 TEST_F(Text, OutlineOnlyLeavesTheGlyphColourOut) {
     auto outlineOnly = MakeSurface(60, 40);
     text_.rect = RECT{4, 4, 60, 40};
