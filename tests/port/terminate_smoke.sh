@@ -12,12 +12,21 @@ export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 user="$work/user"
 fail() { echo "terminate smoke: FAILED: $1" >&2; [ -f "$work/game.log" ] && cat "$work/game.log" >&2; exit 1; }
 
+# Whether the game ($game) holds the lock, read from /proc/locks.  Probing with flock(1)
+# would take the lock for a moment, and a game starting in that moment would see
+# "another instance" and leave.
+game_holds_lock() {
+  local inode
+  inode=$(stat -c %i "$user/tamsel.lock" 2>/dev/null) || return 1
+  grep -qE "^[0-9]+: FLOCK +ADVISORY +WRITE +$game [0-9a-f]+:[0-9a-f]+:$inode " /proc/locks
+}
+
 # Starts the game in the background ($game), and waits until it holds the lock.
 start_game() {
   "$tamsel" --user-dir "$user" >"$work/game.log" 2>&1 &
   game=$!
   for _ in $(seq 100); do
-    [ -f "$user/tamsel.lock" ] && ! flock -n "$user/tamsel.lock" true && return 0
+    game_holds_lock && return 0
     kill -0 "$game" 2>/dev/null || fail "the game ended at start"
     sleep 0.1
   done
