@@ -31,7 +31,7 @@ private:
     uint32_t m_ms;
 };
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public ::testing::Test, protected HeadlessScreen {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
@@ -39,22 +39,13 @@ protected:
         ASSERT_TRUE(lib::OpenTrace(tracePath));
     }
     void TearDown() override {
-        Frame().Attach(nullptr, nullptr, nullptr);
-        delete root;
+        DetachScreen();
         lib::CloseTrace();
         while (port::headless::QueuedAnswers() > 0) {
             port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
             try { FrameStep(); } catch (...) {}
         }
         port::Stop();
-    }
-    void AttachScreen() {
-        ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
-        root = new DxDraw::DxDrawGroup();
-        screen = new DxDraw::DxScreenSurface32();
-        ASSERT_TRUE(screen->CreateBackBuffer(800, 600));
-        root->AddChild(screen);
-        Frame().Attach(&display, screen, root);
     }
     std::string Trace() {
         std::ifstream in(tracePath);
@@ -64,9 +55,6 @@ protected:
     }
 
     std::string tracePath;
-    DxDraw::DxDisplay display;
-    DxDraw::DxDrawGroup* root = nullptr;
-    DxDraw::DxScreenSurface32* screen = nullptr;
 };
 
 TEST_F(FrameTest, CloseAnsweredNoKeepsRunningAndYesQuitsWithoutReport) {

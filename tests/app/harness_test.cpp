@@ -28,7 +28,25 @@ struct GameLog {
     void Add(std::string line) { lines.push_back(std::move(line)); }
 };
 
-class HarnessTest : public ::testing::Test {
+// A player in front of a recording harness: `act` sets the headless keys, buttons and
+// events of each frame (counted from 1), as the SDL backend would see them.
+struct ScriptedPlayer : FrameObserver {
+    ScriptedPlayer(Harness& recorder, std::function<void(int frame)> act) : recorder(recorder), act(std::move(act)) {}
+    void BeforeFrame() override {
+        act(++frame);
+        recorder.BeforeFrame();
+    }
+    void OnRawInput(const port::RawInput& raw) override { recorder.OnRawInput(raw); }
+    void OnEvent(const port::Event& event) override { recorder.OnEvent(event); }
+    void OnCommand(int id) override { recorder.OnCommand(id); }
+    void AfterFrame() override { recorder.AfterFrame(); }
+
+    Harness& recorder;
+    std::function<void(int frame)> act;
+    int frame = 0;
+};
+
+class HarnessTest : public ::testing::Test, protected HeadlessScreen {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
@@ -38,8 +56,7 @@ protected:
     }
     void TearDown() override {
         Frame().SetObserver(nullptr);
-        Frame().Attach(nullptr, nullptr, nullptr);
-        delete root;
+        DetachScreen();
         port::Stop();
     }
     std::string Write(const std::string& name, const std::string& text) {
@@ -82,20 +99,9 @@ protected:
             }
         }
     }
-    void AttachScreen() {
-        ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
-        root = new DxDraw::DxDrawGroup();
-        screen = new DxDraw::DxScreenSurface32();
-        ASSERT_TRUE(screen->CreateBackBuffer(800, 600));
-        root->AddChild(screen);
-        Frame().Attach(&display, screen, root);
-    }
 
     std::filesystem::path dir;
     GameLog log;
-    DxDraw::DxDisplay display;
-    DxDraw::DxDrawGroup* root = nullptr;
-    DxDraw::DxScreenSurface32* screen = nullptr;
 };
 
 TEST_F(HarnessTest, ClicksKeysMovesAndTheEndOfTheScript) {
@@ -201,27 +207,16 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
         Harness recorder;
         ASSERT_TRUE(recorder.StartRecording(recorded));
         // The "player": keys and clicks at fixed frames, as the SDL backend would see them.
-        struct Player : FrameObserver {
-            Harness* inner;
-            int frame = 0;
-            void BeforeFrame() override {
-                ++frame;
-                port::headless::SetCursor(frame < 20 ? 5 : 50, 7);
-                port::headless::SetButton(0, frame >= 10 && frame < 12);
-                port::headless::SetKey(dik::kReturn, frame >= 30 && frame < 40);
-                if (frame == 30) port::headless::PushEvent(port::Event{port::EventType::Char, {}, u'\r'});
-                if (frame == 50) {
-                    port::headless::QueueAnswer(port::MsgAnswer::Yes);
-                    port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
-                }
-                inner->BeforeFrame();
+        ScriptedPlayer player(recorder, [](int frame) {
+            port::headless::SetCursor(frame < 20 ? 5 : 50, 7);
+            port::headless::SetButton(0, frame >= 10 && frame < 12);
+            port::headless::SetKey(dik::kReturn, frame >= 30 && frame < 40);
+            if (frame == 30) port::headless::PushEvent(port::Event{port::EventType::Char, {}, u'\r'});
+            if (frame == 50) {
+                port::headless::QueueAnswer(port::MsgAnswer::Yes);
+                port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
             }
-            void OnRawInput(const port::RawInput& raw) override { inner->OnRawInput(raw); }
-            void OnEvent(const port::Event& event) override { inner->OnEvent(event); }
-            void OnCommand(int id) override { inner->OnCommand(id); }
-            void AfterFrame() override { inner->AfterFrame(); }
-        } player;
-        player.inner = &recorder;
+        });
         Frame().SetObserver(&player);
         EXPECT_THROW(Game(), ExceptionHandleT);
         Frame().SetObserver(nullptr);
@@ -256,19 +251,10 @@ TEST_F(HarnessTest, RecordedInputOutsideWaitsReplaysOnTheSameFrames) {
     {
         Harness recorder;
         ASSERT_TRUE(recorder.StartRecording(recorded));
-        struct Player : FrameObserver {
-            Harness* inner;
-            int frame = 0;
-            void BeforeFrame() override {
-                ++frame;
-                port::headless::SetKey(dik::kReturn, frame == 5 || frame == 6 || frame == 12);
-                port::headless::SetKey(dik::kF12, frame == 20);
-                inner->BeforeFrame();
-            }
-            void OnRawInput(const port::RawInput& raw) override { inner->OnRawInput(raw); }
-            void AfterFrame() override { inner->AfterFrame(); }
-        } player;
-        player.inner = &recorder;
+        ScriptedPlayer player(recorder, [](int frame) {
+            port::headless::SetKey(dik::kReturn, frame == 5 || frame == 6 || frame == 12);
+            port::headless::SetKey(dik::kF12, frame == 20);
+        });
         Frame().SetObserver(&player);
         EXPECT_THROW(busy(), ExceptionHandleT);
         Frame().SetObserver(nullptr);

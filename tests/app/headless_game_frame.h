@@ -8,6 +8,8 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "app/menu.h"
+#include "dxdraw/screen_display.h"
+#include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
 
@@ -25,5 +27,29 @@ inline void StartHeadlessGameFrame() {
     lib::SetFrameStepFunction(&FrameStep);
     InputStart(1.0 / 60);
 }
+
+// A display and a back buffer under a root group, as the game attaches them to its frame.
+// Test fixtures take it as a base; DetachScreen before the backend stops.
+class HeadlessScreen {
+protected:
+    void AttachScreen() {
+        ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
+        root = new DxDraw::DxDrawGroup();
+        screen = new DxDraw::DxScreenSurface32();
+        ASSERT_TRUE(screen->CreateBackBuffer(800, 600));
+        root->AddChild(screen);
+        Frame().Attach(&display, screen, root);
+    }
+    void DetachScreen() {
+        Frame().Attach(nullptr, nullptr, nullptr);
+        delete root;
+        root = nullptr;
+        screen = nullptr;
+    }
+
+    DxDraw::DxDisplay display;
+    DxDraw::DxDrawGroup* root = nullptr;
+    DxDraw::DxScreenSurface32* screen = nullptr;
+};
 
 }  // namespace app

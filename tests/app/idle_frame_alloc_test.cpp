@@ -29,20 +29,16 @@ int AllocationsOver(int frames, EachFrame eachFrame) {
     });
 }
 
-TEST(IdleFrame, AllocatesNothing) {
+class IdleFrame : public ::testing::Test, protected HeadlessScreen {};
+
+TEST_F(IdleFrame, AllocatesNothing) {
     ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
     InitACTs();
-    DxDraw::DxDisplay display;
-    ASSERT_EQ(display.OpenDisplay(800, 600, 24, false, nullptr, 0), 0);
-    auto* root = new DxDraw::DxDrawGroup();
-    auto* screen = new DxDraw::DxScreenSurface32();
-    ASSERT_TRUE(screen->CreateBackBuffer(800, 600));
-    root->AddChild(screen);
+    ASSERT_NO_FATAL_FAILURE(AttachScreen());
     auto* mover = new DxDraw::DxSurfaceSprite32(32, 32, DxDraw::BLT_COPY | DxDraw::BLT_USEALPHA);
     auto* ticker = new DxDraw::DxSurfaceSprite32(64, 16);
     screen->AddChild(mover);
     screen->AddChild(ticker);
-    Frame().Attach(&display, screen, root);
     for (int i = 0; i < 3; ++i) FrameStep();
 
     EXPECT_EQ(AllocationsOver(120, [](int) {}), 0) << "a frame with nothing to repaint";
@@ -54,8 +50,7 @@ TEST(IdleFrame, AllocatesNothing) {
               0)
         << "a frame that repaints a moved sprite and changed pixels";
 
-    Frame().Attach(nullptr, nullptr, nullptr);
-    delete root;
+    DetachScreen();
     FreeAllACTs();
     port::Stop();
 }
