@@ -2,6 +2,7 @@
 // PrepareRun, label lookup and the judge table, and the run hooks.
 #include <string>
 
+#include "lib/ascii_case.h"
 #include "lib/errors.h"
 #include "script/interpreter_state.h"
 #include "script/run_hooks.h"
