@@ -12,10 +12,10 @@
 
 #include <pixman.h>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/frame.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
@@ -124,7 +124,7 @@ void BM_HeadlessStaticFrame(benchmark::State& state) {
     port::OpenWindow(u"bench", 800, 600);
     InitACTs();
     app::InputStart(1.0 / 60);
-    app::Menu().Build(false);
+    ui::Menu().Build(false);
     auto* root = new DxDrawGroup();
     auto* screen = new DxScreenSurface32();
     screen->CreateBackBuffer(800, 600);

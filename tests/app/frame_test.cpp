@@ -8,18 +8,20 @@
 
 #include "app/frame.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "game/settings.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
-#include "lib/message_speed.h"
 #include "lib/trace.h"
 #include "port/port.h"
 #include "headless_game_frame.h"
 
 namespace app {
 namespace {
+
+using namespace ui;
 
 // A view whose drawing takes `ms` of the (virtual) clock: the automatic frame skip.
 class SlowView : public DxDraw::DxDrawView {
@@ -201,10 +203,10 @@ TEST_F(FrameTest, SpeedCommandsTickAndSetTheSpeeds) {
         Frame().PostCommand(c.command);
         FrameStep();
         if (c.percent >= 0) {
-            EXPECT_EQ(lib::MessageSpeedPercent, c.percent) << c.command;
+            EXPECT_EQ(game::Config().MessageSpeedPercent(), c.percent) << c.command;
         }
         if (c.autoWait >= 0) {
-            EXPECT_EQ(lib::AutoWaitMs, c.autoWait) << c.command;
+            EXPECT_EQ(game::Config().AutoWaitMs(), c.autoWait) << c.command;
         }
         if (c.command != kCmdAutoOff) {
             EXPECT_TRUE(Menu().IsChecked(c.command)) << c.command;
