@@ -2,22 +2,22 @@
 // to one instance, opens the window, starts the devices and runs the game's frames under
 // the harness (input script, trace, recording, frame limit).
 //
-// Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
-// that cannot start, or a user folder that cannot be made; 2 a bad command line, a malformed input script (and a headless
-// message box nobody answered, see port.h); 3 the frame limit of --max-frames was
-// reached; 4 an input script's `sync` that the game never answered.
+// Exit codes: app/exit_codes.h.
 #include "app/entry.h"
 
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/app_start.h"
+#include "app/exit_codes.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
@@ -34,10 +34,6 @@
 
 namespace app {
 namespace {
-
-constexpr int kExitNormal = 0;
-constexpr int kExitFatal = 1;
-constexpr int kExitUsage = 2;
 
 constexpr char16_t kCaption[] = u"Orvessa 体験版";
 
@@ -209,6 +205,10 @@ int RunGame(const Options& options) {
     start.backend = options.headless ? port::BackendKind::Headless : port::BackendKind::Sdl;
     start.userDir = options.userDir;
     if (!port::Start(start)) return kExitFatal;
+    // The platform layer stops however the run ends, also by an exception.
+    struct PortSession {
+        ~PortSession() { port::Stop(); }
+    } session;
     int result = kExitNormal;
     if (!EnsureUserFolder(options)) {
         result = kExitFatal;
@@ -219,13 +219,10 @@ int RunGame(const Options& options) {
     } else {
         result = RunFrames(options);
     }
-    port::Stop();
     return result;
 }
 
-}  // namespace
-
-int ProgramMain(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) return kExitUsage;
     if (options.showHelp) {
@@ -237,6 +234,21 @@ int ProgramMain(int argc, char** argv) {
         return kExitNormal;
     }
     return RunGame(options);
+}
+
+}  // namespace
+
+int ReportingExceptions(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tamsel: fatal error: %s\n", e.what());
+        return kExitFatal;
+    }
+}
+
+int ProgramMain(int argc, char** argv) {
+    return ReportingExceptions([&] { return RunProgram(argc, argv); });
 }
 
 }  // namespace app
