@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -169,6 +170,16 @@ std::string Utf16ToCp932(std::u16string_view text) {
     }
     result.resize(result.size() - outLeft);
     return result;
+}
+
+std::string_view CutCp932(std::string_view bytes, size_t maxBytes) {
+    size_t end = 0;
+    while (end < bytes.size()) {
+        const size_t width = IsCp932LeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+        if (end + width > maxBytes) break;
+        end += width;
+    }
+    return bytes.substr(0, std::min(end, bytes.size()));
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

@@ -34,6 +34,10 @@ constexpr bool IsCp932LeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The longest start of `bytes` of at most `maxBytes` bytes that does not end inside a
+// two-byte character.
+std::string_view CutCp932(std::string_view bytes, size_t maxBytes);
+
 // UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 

@@ -93,3 +93,22 @@ TEST(Utf8Test, ConvertsBothWaysAndReplacesInvalidInput) {
     EXPECT_EQ(lib::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "encoded surrogate";
     EXPECT_EQ(lib::Utf16ToUtf8(std::u16string(u"\xDC00")), "\xEF\xBF\xBD") << "lone surrogate";
 }
+
+TEST(Cp932Test, CutNeverEndsInsideATwoByteCharacter) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t max;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"short text whole", "abc", 32, "abc"},
+        {"ASCII cut", "abcdef", 4, "abcd"},
+        {"a pair that fits", "a\x82\xA0", 3, "a\x82\xA0"},
+        {"a pair across the limit is dropped whole", "abc\x82\xA0", 4, "abc"},
+        {"half-width katakana is one byte", "\xB1\xB2\xB3", 2, "\xB1\xB2"},
+        {"a lead byte at the end is one byte", "ab\x82", 3, "ab\x82"},
+        {"nothing kept", "\x82\xA0", 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lib::CutCp932(c.bytes, c.max), c.kept) << c.what;
+}
