@@ -136,7 +136,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         } else if (IsGameLetterOption(arg)) {
             char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
             if (letter == 'D') options.frame.debugLevel = arg.size() > 2 && arg[2] == '2' ? 2 : 1;
-            if (letter == 'W') options.frame.fullScreen = false;
+            if (letter == 'W') options.frame.windowMode = true;
         } else {
             std::fprintf(stderr, "tamsel: unknown option '%.*s'\n%s", int(arg.size()), arg.data(), kUsage);
             return false;

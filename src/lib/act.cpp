@@ -1,8 +1,9 @@
-// app/act.cpp — the pool of timed actions, its roots and the step and release orders.
-#include "app/act.h"
+// lib/act.cpp — the pool of timed actions, its roots and the step and release orders.
+#include "lib/act.h"
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "lib/assert.h"
 #include "lib/errors.h"
@@ -79,8 +80,12 @@ ACT* MakeACT(ACTPROC callback, void* data) {
 void AddACT(int priority, ACT* act) {
     TAMSEL_ASSERT(priority >= 0 && priority < kActRoots, "act", __LINE__);
     if (priority < 0 || priority >= kActRoots) return;
-    Append(&g_pool[priority], act);
-    Notify(act, ACT_ATTACHED);
+    AddChildACT(&g_pool[priority], act);
+}
+
+void AddChildACT(ACT* parent, ACT* child) {
+    Append(parent, child);
+    Notify(child, ACT_ATTACHED);
 }
 
 int StepACT(ACT* act) {
@@ -122,32 +127,11 @@ void FreeAllACTs() {
 
 ACT* RootACT(int priority) { return &g_pool[priority]; }
 
-namespace {
-
-class WaitAdapter final : public TextScript::IWaitAct {
-public:
-    void Bind(ACT* act) { m_pAct = act; }
-    void Update() override { StepACT(m_pAct); }
-    int State() const override { return m_pAct->state; }
-    void SendEvent(int event) override {
-        if (m_pAct->callback) m_pAct->callback(m_pAct, event, nullptr, nullptr);
-    }
-    void ReturnToPool() override { ReleaseACT(m_pAct); }
-
-private:
-    ACT* m_pAct = nullptr;
-};
-
-WaitAdapter g_waitAdapters[kActPoolSize];
-
-}  // namespace
-
-TextScript::IWaitAct* WaitActOf(ACT* act) {
-    const ptrdiff_t index = act - g_pool;
-    TAMSEL_ASSERT(index >= kActRoots && index < kActPoolSize, "act", __LINE__);
-    if (index < kActRoots || index >= kActPoolSize) return nullptr;
-    g_waitAdapters[index].Bind(act);
-    return &g_waitAdapters[index];
-}
-
 int FreeACTCount() { return g_freeCount; }
+
+int ActPoolIndex(const ACT* act) {
+    // std::less orders any two pointers, also one from outside the pool.
+    std::less<const ACT*> before;
+    if (before(act, g_pool + kActRoots) || !before(act, g_pool + kActPoolSize)) return -1;
+    return static_cast<int>(act - g_pool);
+}

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "lib/errors.h"
 
 namespace {
@@ -72,10 +72,7 @@ TEST_F(ActPool, StepsChildrenInOrderAndSkipsPausedOnes) {
     AddACT(5, a);
     AddACT(5, b);
     AddACT(15, c);
-    // A sub-action of b: attached by hand as the owners of nested actions do.
-    b1->parent = b;
-    b1->next = b1;
-    b->lastChild = b1;
+    AddChildACT(b, b1);
     c->state = 7;
     g_log.clear();
 
@@ -120,10 +117,9 @@ TEST_F(ActPool, ReleaseGoesLastToFirstDepthFirstAndTellsTheParent) {
                     MakeACT(Logger, const_cast<char*>(names[2])),
                     MakeACT(Logger, const_cast<char*>(names[3]))};
     // p -> x, y;  y -> y1
-    kids[0]->parent = p, kids[1]->parent = p;
-    kids[0]->next = kids[1], kids[1]->next = kids[0];
-    p->lastChild = kids[1];
-    kids[2]->parent = kids[1], kids[2]->next = kids[2], kids[1]->lastChild = kids[2];
+    AddChildACT(p, kids[0]);
+    AddChildACT(p, kids[1]);
+    AddChildACT(kids[1], kids[2]);
     g_log.clear();
     ReleaseACT(p);
     EXPECT_EQ(g_log, (std::vector<std::string>{"y:3<y1", "y1:2", "p:3<y", "y:2", "p:3<x", "x:2",
@@ -132,31 +128,6 @@ TEST_F(ActPool, ReleaseGoesLastToFirstDepthFirstAndTellsTheParent) {
     EXPECT_EQ(FreeACTCount(), kActPoolSize - kActRoots);
     // A released record goes to the head of the free list: the next MakeACT reuses p.
     EXPECT_EQ(MakeACT(nullptr, nullptr), p);
-}
-
-}  // namespace
-
-namespace {
-
-// Finishes on its third step; a skip finishes it at once.
-int Fader(ACT* act, int event, ACT*, int*) {
-    if (event == ACT_END && ++act->state == 3) act->state = ACT_FINISHED;
-    if (event == ACT_SKIP) act->state = ACT_FINISHED;
-    return 0;
-}
-
-TEST_F(ActPool, TheInterpreterWaitsOnAnActionThroughItsAdapter) {
-    ACT* act = MakeACT(Fader, nullptr);
-    TextScript::IWaitAct* wait = WaitActOf(act);
-    ASSERT_NE(wait, nullptr);
-    wait->Update();
-    wait->Update();
-    EXPECT_EQ(wait->State(), 2);
-    wait->SendEvent(TextScript::kActEventSkip);
-    EXPECT_EQ(wait->State(), TextScript::kActStateFinished);
-    const int freeBefore = FreeACTCount();
-    wait->ReturnToPool();
-    EXPECT_EQ(FreeACTCount(), freeBefore + 1);
 }
 
 }  // namespace
