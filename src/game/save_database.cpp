@@ -238,7 +238,8 @@ std::optional<std::vector<uint8_t>> SaveDatabase::ReadHeader(int slot) {
 
 void SaveDatabase::WriteSlot(int slot, const SAVEDATA2& header, const std::string& variables) {
     const auto headerBytes = Bytes(&header, sizeof header);
-    if (ReadHeader(slot))
+    // The row's existence only: stepping onto it reads no overflow page of the header.
+    if (Query(*this, kReadHeader).Int(1, slot).Step())
         Query(*this, kUpdateHeader).Blob(1, headerBytes).Int(2, slot).Run();
     else
         Query(*this, kInsertHeader).Int(1, slot).Blob(2, headerBytes).Run();

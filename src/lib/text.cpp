@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -176,10 +175,10 @@ std::string_view CutCp932(std::string_view bytes, size_t maxBytes) {
     size_t end = 0;
     while (end < bytes.size()) {
         const size_t width = IsCp932LeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
-        if (end + width > maxBytes) break;
+        if (end + width > maxBytes || end + width > bytes.size()) break;
         end += width;
     }
-    return bytes.substr(0, std::min(end, bytes.size()));
+    return bytes.substr(0, end);
 }
 
 }  // namespace lib

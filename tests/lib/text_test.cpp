@@ -97,7 +97,7 @@ TEST(Cp932Test, CutNeverEndsInsideATwoByteCharacter) {
         {"a pair that fits", "a\x82\xA0", 3, "a\x82\xA0"},
         {"a pair across the limit is dropped whole", "abc\x82\xA0", 4, "abc"},
         {"half-width katakana is one byte", "\xB1\xB2\xB3", 2, "\xB1\xB2"},
-        {"a lead byte at the end is one byte", "ab\x82", 3, "ab\x82"},
+        {"a lead byte missing its second byte is dropped", "ab\x82", 32, "ab"},
         {"nothing kept", "\x82\xA0", 1, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(lib::CutCp932(c.bytes, c.max), c.kept) << c.what;
