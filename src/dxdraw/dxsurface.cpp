@@ -284,17 +284,6 @@ bool DxSurface::Create(int width, int height) {
     return true;
 }
 
-int DxSurface::AddRef() { return ++m_nRefCount; }
-
-int DxSurface::Release() {
-    if (m_nRefCount == 0) return 0;
-    if (--m_nRefCount == 0) {
-        delete this;
-        return 0;
-    }
-    return m_nRefCount;
-}
-
 DxSurface* DxSurface::Duplicate(DuplicateKind kind, const RECT* rect) {
     if (kind == DuplicateKind::SameSurface) {
         AddRef();
