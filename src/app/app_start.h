@@ -14,6 +14,9 @@ struct FrameStartOptions {
     bool windowMode = false;   // -W: window mode for this run whatever "FullScreen" says
     int debugLevel = 0;        // -D; 0 removes the menu's debug popup
     bool selectDriver = false; // --SELDRIVER: the display is chosen in a dialog
+    bool useArchives = false;  // -A: the .saf archives even where the script folder exists
+    bool scalarKernels = false;// -M: the portable blend kernels (SelectBlendKernels(true))
+    bool soundOff = false;     // -S: start without the sound device
 };
 // Starts the devices, runs `game`, stops the devices.  Returns 0 after a normal end or an
 // orderly end of the game (quit), 1 when a device fails to start.  A fatal error that

@@ -78,7 +78,8 @@ TEST(EntryTest, VersionAndHelpPrintAndSucceed) {
     EXPECT_EQ(version.out.rfind("tamsel ", 0), 0u) << version.out;
     Outcome help = Tamsel("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--headless", "--user-dir", "--max-frames", "--version", "--help"})
+    for (const char* option : {"-A", "-D2", "-M", "-S", "-W", "--SELDRIVER", "@FILE", "--headless", "--user-dir",
+                               "--game", "--input", "--trace", "--record", "--max-frames", "--version", "--help"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
