@@ -235,7 +235,10 @@ void PackTree(const fs::path& folder, const fs::path& output, const PackOptions&
         out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
         position = RoundUpToSector(position + stored.size());
     }
-    // Pad the last sector so every member's sector lies wholly inside the file.
+    // Pad the last sector so every member's sector lies wholly inside the file.  The
+    // padding is measured from the real end of the file: an empty member moves the put
+    // position without writing, so the put position may lie past the end.
+    out.seekp(0, std::ios::end);
     std::vector<char> padding(static_cast<size_t>(position - static_cast<uint64_t>(out.tellp())), 0);
     out.write(padding.data(), static_cast<std::streamsize>(padding.size()));
     std::vector<uint8_t> index = BuildIndex(nodes, options);
