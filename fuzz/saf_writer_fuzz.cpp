@@ -25,19 +25,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The scratch folder of this process, removed when the process ends normally.
-const fs::path& ScratchFolder() {
-    static const fs::path folder = [] {
-        fs::path path = fs::temp_directory_path() / ("tamsel-saf-writer-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(path);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(ScratchFolder(), ignored);
-        });
-        return path;
-    }();
-    return folder;
-}
+// The scratch folder of this process; it is made for each input and removed again
+// (libFuzzer leaves without running exit handlers, so nothing may wait for the end).
+struct ScratchFolder {
+    fs::path path = fs::temp_directory_path() / ("tamsel-saf-writer-fuzz-" + std::to_string(getpid()));
+    ScratchFolder() { fs::create_directories(path / "in"); }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
 
 constexpr const char* kNames[] = {"a", "b", "B", "c.txt", "背景.png", "ソ.txt", "with space", "z.saf",
                                   "abcdefghijklmnopqrstu", "ｒｅａｄｍｅ", "ＲＥＡＤＭＥ", "title"};
@@ -87,9 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.version = input.ConsumeBool() ? 6 : 5;
     options.scramble = input.ConsumeBool();
     options.packing = input.PickValueInArray({saf::Packing::Zlib, saf::Packing::Lzss, saf::Packing::Store});
-    const fs::path tree = ScratchFolder() / "in", archivePath = ScratchFolder() / "out.saf";
-    fs::remove_all(tree);
-    fs::create_directories(tree);
+    ScratchFolder scratch;
+    const fs::path tree = scratch.path / "in", archivePath = scratch.path / "out.saf";
     std::map<std::string, std::string> files = WriteTree(input, tree);
     try {
         saf::PackFolder(tree, archivePath, options);

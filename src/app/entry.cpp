@@ -3,9 +3,11 @@
 // the harness (input script, trace, recording, frame limit).
 //
 // Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
-// that cannot start, or a user folder that cannot be made; 2 a bad command line, a malformed input script (and a headless
-// message box nobody answered, see port.h); 3 the frame limit of --max-frames was
-// reached; 4 an input script's `sync` that the game never answered.
+// that cannot start, a user folder that cannot be made or written, or a trace that could
+// not be written; 2 a bad command line, a malformed input script (and a headless message
+// box nobody answered, see port.h); 3 the frame limit of --max-frames was reached; 4 an
+// input script's `sync` that the game never answered, or a headless run without an input
+// script that came to wait for the player.
 #include "app/entry.h"
 
 #include <cctype>
@@ -55,16 +57,33 @@ struct Options {
 };
 
 constexpr char kUsage[] =
-    "usage: tamsel [options]\n"
-    "  --headless        no window and no sound device: virtual clock, scripted input\n"
-    "  --user-dir DIR    folder for tamsel.ini and save.dat\n"
+    "usage: tamsel [options] [@FILE]\n"
+    "  -A                use the archives even when the script folder exists\n"
+    "  -D, -D2           debug level 1 or 2: the debug menu, diagnostics on stderr\n"
+    "  -M                use the portable scalar pixel kernels\n"
+    "  -S                start without sound\n"
+    "  -W                window mode for this run\n"
+    "  --SELDRIVER       choose the display at start\n"
+    "  @FILE             read more options from FILE\n"
     "  --game DIR        folder holding system.saf\n"
+    "  --user-dir DIR    folder for tamsel.ini and save.dat\n"
+    "                    (default ~/.local/share/glimmerfen/tamsel_rodad/)\n"
+    "  --headless        no window and no sound device: virtual clock, scripted input\n"
     "  --input FILE      input script (with --headless)\n"
     "  --trace FILE      JSON-lines trace of what the game does\n"
     "  --record FILE     write the session's input as an input script\n"
-    "  --max-frames N    stop with exit code 3 after N frames\n"
+    "  --max-frames N    stop with exit code 3 after N frames (0: no limit)\n"
     "  --version         print the version and exit\n"
-    "  --help            print this text and exit\n";
+    "  --help            print this text and exit\n"
+    "exit codes:\n"
+    "  0  a normal end (also a second instance, which leaves at once)\n"
+    "  1  a fatal error: a device that cannot start, an unusable user folder, a trace\n"
+    "     that could not be written\n"
+    "  2  a bad command line, a malformed input script, or a headless message box the\n"
+    "     input script did not answer\n"
+    "  3  the --max-frames limit was reached\n"
+    "  4  an input script's sync the game never answered, or a headless run without\n"
+    "     --input that came to wait for the player\n";
 
 // The game's own one-letter options (-A -D -M -S -W, any case, and --SELDRIVER) are
 // taken; -D (debug level 1, -D2 level 2), -W (window mode) and --SELDRIVER (the display
@@ -164,6 +183,10 @@ void WaitForThePlayer() {
 
 // Sets the harness up from the options; false (after a message) when it cannot be.
 bool PrepareHarness(const Options& options, Harness& harness) {
+    // Nothing would ever answer a headless game that waits for the player, and without
+    // a frame limit it would wait for ever.
+    if (options.headless && options.inputScript.empty() && options.maxFrames.value_or(0) == 0)
+        harness.EndWhenWaitingForPlayer();
     if (!options.traceFile.empty() && !lib::OpenTrace(options.traceFile)) {
         std::fprintf(stderr, "tamsel: cannot create the trace file '%s'\n", options.traceFile.c_str());
         return false;
@@ -190,17 +213,37 @@ int RunFrames(const Options& options) {
         result = stop.exitCode;
     }
     Frame().SetObserver(nullptr);
-    lib::CloseTrace();
+    std::string traceError;
+    if (!lib::CloseTrace(traceError)) {
+        std::fprintf(stderr, "tamsel: the trace file '%s' could not be written: %s\n", options.traceFile.c_str(),
+                     traceError.c_str());
+        if (result == kExitNormal) result = kExitFatal;
+    }
     return result;
 }
 
-// The user folder must exist before anything is read or locked there; when it cannot be
-// made the player is told which folder it was.
+// True when a file can be made in `folder`.  The probe is the instance lock file, which
+// the game keeps there anyway, so it leaves nothing new behind.
+bool CanWriteIn(const std::string& folder) {
+    std::FILE* probe = std::fopen((folder + "tamsel.lock").c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
+// The user folder must exist and take files before anything is read, locked or saved
+// there (the settings and the saves would fail later); when it cannot, the run ends at
+// once with a line on stderr, and a windowed player is also told in a box which folder
+// it was.  A headless run shows no box: nobody could answer it.
 bool EnsureUserFolder(const Options& options) {
-    if (!port::UserFolder().empty()) return true;
-    std::string folder = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
-    lib::ShowMessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
-                        port::MsgButtons::Ok, port::MsgIcon::Warning);
+    std::string folder = port::UserFolder();
+    std::string reason = folder.empty() ? "it is not a folder that can be made" : "files cannot be written there";
+    if (!folder.empty() && CanWriteIn(folder)) return true;
+    std::string shown = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
+    std::fprintf(stderr, "tamsel: the user folder '%s' cannot be used: %s\n", shown.c_str(), reason.c_str());
+    if (!options.headless)
+        lib::ShowMessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(shown) + u")",
+                            port::MsgButtons::Ok, port::MsgIcon::Warning);
     return false;
 }
 
