@@ -12,10 +12,10 @@
 
 #include <pixman.h>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/frame.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
@@ -86,9 +86,10 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     picture->Fill(nullptr, 0xCC8844, 255);
     scene.screen.AddChild(picture);
     int level = 0;
+    BLTPARAMS params = picture->Params();
     for (auto _ : state) {
-        picture->Params().level = static_cast<int16_t>(level++ & 255);
-        picture->Invalidate(kDirtyShown);
+        params.level = static_cast<int16_t>(level++ & 255);
+        picture->SetParams(params);
         scene.Repaint(false);
     }
 }
@@ -124,7 +125,7 @@ void BM_HeadlessStaticFrame(benchmark::State& state) {
     port::OpenWindow(u"bench", 800, 600);
     InitACTs();
     app::InputStart(1.0 / 60);
-    app::Menu().Build(false);
+    ui::Menu().Build(false);
     auto* root = new DxDrawGroup();
     auto* screen = new DxScreenSurface32();
     screen->CreateBackBuffer(800, 600);

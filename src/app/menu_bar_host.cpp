@@ -1,9 +1,9 @@
 #include "app/menu_bar_host.h"
 
 #include "app/frame.h"
-#include "app/menu.h"
 #include "port/imgui_host.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_model.h"
 
 namespace app {
 namespace {
@@ -21,9 +21,9 @@ int g_nSettleFrames = 0;                  // frames the bar still needs after a 
 
 void DrawMenuBar(void*) {
     bool windowed = !port::IsFullScreen();
-    g_nDrawnRevision = Menu().Revision();
+    g_nDrawnRevision = ui::Menu().Revision();
     if (!windowed && !Frame().MenuBarShown()) return;
-    g_view.SetMenu(Menu().Description(), Menu().Revision());
+    g_view.SetMenu(ui::Menu().Description(), ui::Menu().Revision());
     if (int command = g_view.Draw()) Frame().PostCommand(command);
     if (windowed && g_view.Height() != port::imgui_host::BarHeight()) {
         port::imgui_host::ReserveBarHeight(g_view.Height());
@@ -53,7 +53,7 @@ bool MenuBarNeedsFrame() {
         --g_nSettleFrames;
         return true;
     }
-    return g_nDrawnRevision != Menu().Revision() || port::imgui_host::WantsKeyboard();
+    return g_nDrawnRevision != ui::Menu().Revision() || port::imgui_host::WantsKeyboard();
 }
 
 }  // namespace app

@@ -139,7 +139,7 @@ TEST(EntryTest, VersionAndHelpPrintAndSucceed) {
     for (const char* text : {"  -A ", "  -D, -D2 ", "  -M ", "  -S ", "  -W ", "  --SELDRIVER ", "  @FILE ", "--game",
                              "--headless", "--user-dir", "--input", "--trace", "--record", "--max-frames",
                              "(0: no limit)", "--version", "--help", "~/.local/share/glimmerfen/tamsel_rodad/",
-                             "exit codes:", "  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
+                             "Exit codes:", "  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
@@ -48,7 +48,7 @@ struct Stage {
         if (!port::Start(options) || !port::OpenWindow(u"frame smoke", 800, 600)) return false;
         InitACTs();
         app::InputStart(1.0 / 60);
-        app::Menu().Build(false);
+        ui::Menu().Build(false);
         app::Frame() = app::GameFrame();
         if (display.OpenDisplay(800, 600, 24, false, nullptr, 0) != 0) return false;
         root = new DxDrawGroup();
@@ -76,7 +76,9 @@ struct Stage {
         }
         auto* faded = new DxSurfaceSprite32(300, 200, BLT_OPACITY);
         faded->Fill(nullptr, 0xFFEE00, 255);
-        faded->Params().level = 128;
+        BLTPARAMS half = faded->Params();
+        half.level = 128;
+        faded->SetParams(half);
         faded->SetPosition(250, 200);
         screen->AddChild(faded);
     }

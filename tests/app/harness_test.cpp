@@ -11,7 +11,7 @@
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/errors.h"

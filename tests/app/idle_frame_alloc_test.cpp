@@ -3,11 +3,11 @@
 // to repaint, then with one sprite moving and one whose pixels change every frame.
 #include <gtest/gtest.h>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"

@@ -1,14 +1,20 @@
-// app/act.h — timed actions: small records with a callback, kept in one static pool of
+// lib/act.h — timed actions: small records with a callback, kept in one static pool of
 // 128 and hung under sixteen priority roots that the frame step runs at fixed points.
 //
+// They live in lib, beside the frame-step hook and the input state, because every layer
+// that waits (the interpreter's waits through game/act_wait.h, the game's screens, the
+// frame itself) makes and steps them; they need nothing but the assertion report and
+// the error type.
+//
 // Contract: nothing here allocates; records are recycled through a free list.  A callback
-// may release its own action (or pause it by clearing ACT_ACTIVE) while it is being
-// stepped; its siblings are stepped as usual.  Main thread only.
+// may release any action (itself, a sibling, its parent), pause one by clearing
+// ACT_ACTIVE, or make and attach new ones while a step runs: every action still attached
+// when its turn comes is stepped once, a released one is not stepped again, and a
+// released parent gets no ACT_END.  Releasing a free record (a double release) and
+// attaching an attached one are refused after the assertion report.  Main thread only.
 #pragma once
 
 #include <cstdint>
-
-#include "script/act_interface.h"
 
 struct ACT;
 
@@ -27,7 +33,7 @@ struct ACT {
 };
 
 inline constexpr uint32_t ACT_ACTIVE = 1;      // stepped; clear it to pause the action
-inline constexpr int ACT_FINISHED = TextScript::kActStateFinished;   // conventional end state
+inline constexpr int ACT_FINISHED = -1;        // conventional end state
 
 // Events given to the callbacks.
 enum : int {
@@ -37,11 +43,24 @@ enum : int {
     ACT_ATTACHED = 4,    // by AddACT
     ACT_BEGIN = 5,       // each step, before the sub-actions
     ACT_END = 6,         // each step, after the sub-actions; its result is the step's
-    ACT_SKIP = TextScript::kActEventSkip,   // 0x8000: the player asked to skip
+    ACT_SKIP = 0x8000,   // the player asked to skip
 };
 
 inline constexpr int kActPoolSize = 128;
 inline constexpr int kActRoots = 16;
+
+// The roots by the point of the frame step that runs them (app/frame.cpp), in the order
+// they run.  An action hangs under the root of the moment it must advance at.
+enum ActPriority : int {
+    kActFrameStart = 0,       // right after the input was read
+    kActBeforeUpdate = 1,     // before the draw tree's Update
+    kActAfterUpdate = 2,      // after Update, before the drawing
+    kActAfterDraw = 3,        // after the drawing
+    kActAfterDrawLate = 4,
+    kActGeneralFirst = 5,     // 5..14: the game's own actions (windows, fades, timers),
+    kActGeneralLast = 14,     //   run together
+    kActFrameEnd = 15,        // last, before the frame pacing
+};
 
 // Builds the pool: the first 16 records become the roots 0-15, the others the free list.
 // Any action still alive is dropped without callbacks.
@@ -51,7 +70,12 @@ void InitACTs();
 // pool is exhausted.
 ACT* MakeACT(ACTPROC callback, void* data);
 // Appends `act` as the last child of root `priority` (0-15) and sends it ACT_ATTACHED.
+// Refused (after the assertion report) for an attached, free or root record.
 void AddACT(int priority, ACT* act);
+// Appends `child` as the last child of the action `parent` (a sub-action, stepped inside
+// the parent's step and released with it) and sends it ACT_ATTACHED.  Refused as AddACT,
+// and under a free parent or under the child itself.
+void AddChildACT(ACT* parent, ACT* child);
 // Steps the roots first..last in order (last -1 means 15); the result of the last root.
 int RunACTs(int first, int last);
 // Steps one action: ACT_BEGIN, its active children first to last, ACT_END (the result;
@@ -59,6 +83,7 @@ int RunACTs(int first, int last);
 int StepACT(ACT* act);
 // Releases the sub-actions (last to first, depth first), unlinks the action (its parent
 // gets ACT_CHILDGONE), sends ACT_DESTROY and returns the record to the free list.
+// Refused (after the assertion report) for a free record or a root.
 void ReleaseACT(ACT* act);
 // Releases every child of every root; the roots stay.
 void FreeAllACTs();
@@ -66,8 +91,6 @@ void FreeAllACTs();
 ACT* RootACT(int priority);
 // Records on the free list (for diagnostics and tests).
 int FreeACTCount();
-
-// The action as the interpreter waits on it (a game node stores this in WaitAction):
-// Update steps it, State reads its state, SendEvent calls its callback with the event,
-// ReturnToPool releases it.  One adapter per pool record, so this never allocates.
-TextScript::IWaitAct* WaitActOf(ACT* act);
+// The position of a made (not a root) record in the pool, kActRoots..kActPoolSize-1;
+// -1 for anything else.
+int ActPoolIndex(const ACT* act);

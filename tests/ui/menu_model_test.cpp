@@ -1,9 +1,11 @@
 // Menu 110, the command registry and accelerator table 128.
 #include <gtest/gtest.h>
 
-#include "app/menu.h"
+#include "ui/accelerators.h"
+#include "ui/command_registry.h"
+#include "ui/menu_model.h"
 
-namespace app {
+namespace ui {
 namespace {
 
 TEST(MenuModel, HoldsEveryItemWithItsTextAndLosesTheDebugPopupAtLevel0) {
@@ -66,4 +68,4 @@ TEST(Accelerators, F10AltEnterCtrlZ) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace ui

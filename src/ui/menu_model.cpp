@@ -1,25 +1,25 @@
-#include "app/menu.h"
+#include "ui/menu_model.h"
 
 #include <utility>
 
-namespace app {
+namespace ui {
 namespace {
 
-ui::MenuItem Item(int id, std::u16string text) {
-    ui::MenuItem item;
+MenuItem Item(MenuCommand id, std::u16string text) {
+    MenuItem item;
     item.id = id;
     item.text = std::move(text);
     return item;
 }
 
-ui::MenuItem Separator() {
-    ui::MenuItem item;
+MenuItem Separator() {
+    MenuItem item;
     item.separator = true;
     return item;
 }
 
-ui::MenuItem Popup(std::u16string text, std::vector<ui::MenuItem> children) {
-    ui::MenuItem item;
+MenuItem Popup(std::u16string text, std::vector<MenuItem> children) {
+    MenuItem item;
     item.text = std::move(text);
     item.children = std::move(children);
     return item;
@@ -29,41 +29,40 @@ ui::MenuItem Popup(std::u16string text, std::vector<ui::MenuItem> children) {
 // quit item is our choice: the settings and the drawing speed under "システム", the
 // scenario commands and the quit item under "シナリオ", the manual as an item of the bar
 // itself.  "デバッグ" is the third popup, the one a debug level of 0 removes.
-ui::MenuDescription Menu110() {
+MenuDescription Menu110() {
     return {
         Popup(u"シナリオ", {Item(kCmdBackToTitle, u"タイトルに戻る(&X)"),
                             Item(kCmdSave, u"セーブする(&S)"),
                             Item(kCmdLoad, u"ロードする(&L)"),
                             Separator(),
                             Item(kCmdQuit, u"終了(&X)")}),
-        Popup(u"システム", {Popup(u"描画速度", {Item(40004, u"通常"), Item(40005, u"２倍速"),
-                                               Item(40006, u"４倍速"), Item(40007, u"８倍速"),
-                                               Item(40008, u"１６倍速"), Item(40009, u"自動")}),
+        Popup(u"システム", {Popup(u"描画速度", {Item(kCmdDrawNormal, u"通常"), Item(kCmdDrawDouble, u"２倍速"),
+                                               Item(kCmdDrawQuadruple, u"４倍速"), Item(kCmdDrawEightfold, u"８倍速"),
+                                               Item(kCmdDrawSixteenfold, u"１６倍速"), Item(kCmdDrawAuto, u"自動")}),
                             Separator(),
                             Item(kCmdSoundSettings, u"サウンド設定"),
                             Item(kCmdSystemSettings, u"システム設定"),
                             Item(kCmdHeroName, u"名前変更")}),
         Popup(u"デバッグ", {Item(kCmdDebugWindow, u"変数表示")}),
-        Popup(u"メッセージ", {Popup(u"表示", {Item(40017, u"遅い"), Item(40018, u"普通"),
-                                              Item(40019, u"速い"), Item(40020, u"最速")}),
-                              Popup(u"オート速度", {Item(40022, u"遅い"), Item(40023, u"普通"),
-                                                    Item(40024, u"速い"), Item(40025, u"最速")})}),
+        Popup(u"メッセージ", {Popup(u"表示", {Item(kCmdTextSlow, u"遅い"), Item(kCmdTextNormal, u"普通"),
+                                              Item(kCmdTextFast, u"速い"), Item(kCmdTextFastest, u"最速")}),
+                              Popup(u"オート速度", {Item(kCmdAutoSlow, u"遅い"), Item(kCmdAutoNormal, u"普通"),
+                                                    Item(kCmdAutoFast, u"速い"), Item(kCmdAutoFastest, u"最速")})}),
         Item(kCmdManual, u"マニュアル"),
     };
 }
 
 constexpr size_t kDebugPopupIndex = 2;
 
-ui::MenuItem* FindIn(std::vector<ui::MenuItem>& items, int id) {
-    for (ui::MenuItem& item : items) {
+MenuItem* FindIn(std::vector<MenuItem>& items, int id) {
+    for (MenuItem& item : items) {
         if (item.id == id && !item.separator && item.children.empty()) return &item;
-        if (ui::MenuItem* found = FindIn(item.children, id)) return found;
+        if (MenuItem* found = FindIn(item.children, id)) return found;
     }
     return nullptr;
 }
 
 MenuModel g_menu;
-CommandRegistry g_commands;
 
 }  // namespace
 
@@ -73,14 +72,14 @@ void MenuModel::Build(bool withDebug) {
     ++m_nRevision;
 }
 
-ui::MenuItem* MenuModel::Find(int id) { return id == 0 ? nullptr : FindIn(m_popups, id); }
+MenuItem* MenuModel::Find(int id) { return id == 0 ? nullptr : FindIn(m_popups, id); }
 
-const ui::MenuItem* MenuModel::Find(int id) const {
+const MenuItem* MenuModel::Find(int id) const {
     return const_cast<MenuModel*>(this)->Find(id);
 }
 
 bool MenuModel::Enable(int id, bool enabled) {
-    ui::MenuItem* item = Find(id);
+    MenuItem* item = Find(id);
     if (item == nullptr) return false;
     if (item->grayed == !enabled) return true;
     item->grayed = !enabled;
@@ -89,24 +88,24 @@ bool MenuModel::Enable(int id, bool enabled) {
 }
 
 bool MenuModel::IsGrayed(int id) const {
-    const ui::MenuItem* item = Find(id);
+    const MenuItem* item = Find(id);
     return item != nullptr && item->grayed;
 }
 
 void MenuModel::CheckRadio(int first, int last, int id) {
     for (int other = first; other <= last; ++other) {
-        if (ui::MenuItem* item = Find(other)) item->checked = other == id;
+        if (MenuItem* item = Find(other)) item->checked = other == id;
     }
     ++m_nRevision;
 }
 
 bool MenuModel::IsChecked(int id) const {
-    const ui::MenuItem* item = Find(id);
+    const MenuItem* item = Find(id);
     return item != nullptr && item->checked;
 }
 
 bool MenuModel::SetText(int id, const std::u16string& text) {
-    ui::MenuItem* item = Find(id);
+    MenuItem* item = Find(id);
     if (item == nullptr) return false;
     item->text = text;
     ++m_nRevision;
@@ -114,34 +113,10 @@ bool MenuModel::SetText(int id, const std::u16string& text) {
 }
 
 std::u16string MenuModel::Text(int id) const {
-    const ui::MenuItem* item = Find(id);
+    const MenuItem* item = Find(id);
     return item == nullptr ? std::u16string() : item->text;
 }
 
 MenuModel& Menu() { return g_menu; }
 
-void CommandRegistry::Register(int id, Handler handler) { m_handlers[id] = std::move(handler); }
-
-void CommandRegistry::RegisterRange(int first, int last, const Handler& handler) {
-    for (int id = first; id <= last; ++id) Register(id, handler);
-}
-
-void CommandRegistry::Unregister(int id) { m_handlers.erase(id); }
-
-bool CommandRegistry::Execute(int id) const {
-    auto found = m_handlers.find(id);
-    if (found == m_handlers.end()) return false;
-    found->second(id);
-    return true;
-}
-
-CommandRegistry& Commands() { return g_commands; }
-
-int TranslateAccelerator(const AcceleratorKeys& keys) {
-    if (keys.f10) return kCmdF10;
-    if (keys.enter && keys.alt) return kCmdToggleFullScreen;
-    if (keys.z && keys.ctrl) return kCmdStepBack;
-    return 0;
-}
-
-}  // namespace app
+}  // namespace ui
