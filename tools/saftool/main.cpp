@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "archive/saf_format.h"
 #include "archive/saf_index.h"
 #include "archive/saf_writer.h"
+#include "lib/ref.h"
 #include "lib/text.h"
 
 namespace fs = std::filesystem;
@@ -48,12 +48,6 @@ int Error(const std::string& message) {
     return 1;
 }
 
-struct ArchiveDeleter {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, ArchiveDeleter>;
-
 // ---------------------------------------------------------------------------------------
 // [SECTION] Opening an archive, and why one cannot be opened
 
@@ -76,12 +70,12 @@ std::optional<std::string> WhyNotAnArchive(const std::string& path, int& version
     return std::nullopt;
 }
 
-Owned<IArchive> Open(const std::string& path, int& status) {
+lib::Ref<IArchive> Open(const std::string& path, int& status) {
     int version = 0;
     std::optional<std::string> why = WhyNotAnArchive(path, version);
-    Owned<IArchive> archive;
+    lib::Ref<IArchive> archive;
     if (!why) {
-        archive.reset(OpenArchive(path));
+        archive.Reset(OpenArchive(path));
         if (!archive) why = "the index of this version-" + std::to_string(version) + " archive is cut short or damaged";
     }
     if (why) status = Error(path + ": " + *why);
@@ -105,7 +99,7 @@ const ARCHIVEFILEINFO* FindListed(const ArchiveFileList& files, const std::u16st
 
 // Why a member the index holds cannot be read.
 std::string Damage(IArchive* archive, const std::string& archivePath, const std::u16string& member) {
-    Owned<IArchiveFile> file(archive->OpenFile(member));
+    lib::Ref<IArchiveFile> file(archive->OpenFile(member));
     if (!file) {
         ArchiveFileList files;
         const ARCHIVEFILEINFO* listed = FindListed(archive->EnumFiles(files), member);
@@ -126,7 +120,7 @@ bool ReadMember(IArchive* archive, const std::string& archivePath, const std::u1
         Error(name + ": not found");
         return false;
     }
-    Owned<ICompressedFile> reader(archive->OpenCompressed(member));
+    lib::Ref<ICompressedFile> reader(archive->OpenCompressed(member));
     if (!reader) {
         Error(name + ": " + Damage(archive, archivePath, member));
         return false;
@@ -184,13 +178,13 @@ int Pack(const std::vector<std::string>& args) {
 
 int List(const std::string& path) {
     int status = 0;
-    Owned<IArchive> archive = Open(path, status);
+    lib::Ref<IArchive> archive = Open(path, status);
     if (!archive) return status;
     ArchiveFileList files;
     for (const ARCHIVEFILEINFO& file : archive->EnumFiles(files)) {
         uint64_t unpacked = 0;
         if (archive->IsCompressed(file.path)) {
-            Owned<ICompressedFile> reader(archive->OpenCompressed(file.path));
+            lib::Ref<ICompressedFile> reader(archive->OpenCompressed(file.path));
             if (reader) unpacked = reader->GetSize();
         }
         std::printf("%s\t%llu\t%llu\t%llu\n", lib::Utf16ToUtf8(file.path).c_str(),
@@ -238,7 +232,7 @@ bool WriteExtracted(const fs::path& target, const std::vector<unsigned char>& co
 
 int Extract(const std::string& path, const fs::path& folder) {
     int status = 0;
-    Owned<IArchive> archive = Open(path, status);
+    lib::Ref<IArchive> archive = Open(path, status);
     if (!archive) return status;
     // The output folder is made once, so a path that cannot be one is one message, not
     // one per member.
@@ -264,7 +258,7 @@ int Extract(const std::string& path, const fs::path& folder) {
 
 int Cat(const std::string& path, const std::string& member) {
     int status = 0;
-    Owned<IArchive> archive = Open(path, status);
+    lib::Ref<IArchive> archive = Open(path, status);
     if (!archive) return status;
     std::vector<unsigned char> content;
     if (!ReadMember(archive.get(), path, lib::Utf8ToUtf16(member), content)) return 1;
