@@ -5,6 +5,7 @@
 // sides alternate within each iteration and the best time of each is kept, so a change in
 // the machine's load hits both alike.  Goal: ours at most 1.3 × the peer.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,7 +53,7 @@ std::vector<uint8_t> LayerPng(int index) {
 }
 
 struct Fixture {
-    fs::path folder = fs::temp_directory_path() / "tamsel-compose-bench";
+    fs::path folder = fs::temp_directory_path() / ("tamsel-compose-bench-" + std::to_string(::getpid()));
     std::vector<std::vector<uint8_t>> pngs;
     IArchive* archive = nullptr;
 
