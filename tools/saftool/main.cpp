@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/archive.h"
 #include "archive/saf_writer.h"
 #include "lib/assert.h"
+#include "lib/ref.h"
 #include "lib/text.h"
 
 namespace fs = std::filesystem;
@@ -41,15 +41,9 @@ int Error(const std::string& message) {
 // as an error of the input instead of stopping there.
 void RecordAssertion(const char*, const char*, int) {}
 
-struct ArchiveDeleter {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, ArchiveDeleter>;
-
-Owned<IArchive> Open(const std::string& path, int& status) {
+lib::Ref<IArchive> Open(const std::string& path, int& status) {
     lib::AssertHandler previous = lib::SetAssertHandler(RecordAssertion);
-    Owned<IArchive> archive(OpenArchive(path));
+    lib::Ref<IArchive> archive(OpenArchive(path));
     lib::SetAssertHandler(previous);
     if (!archive) status = Error(path + ": cannot open it as a .saf archive of version 5 or 6");
     return archive;
@@ -57,7 +51,7 @@ Owned<IArchive> Open(const std::string& path, int& status) {
 
 // The whole content of a member, or false with a message.
 bool ReadMember(IArchive* archive, const std::u16string& member, std::vector<unsigned char>& content) {
-    Owned<ICompressedFile> reader(archive->OpenCompressed(member));
+    lib::Ref<ICompressedFile> reader(archive->OpenCompressed(member));
     std::string name = lib::Utf16ToUtf8(member);
     if (!reader) {
         Error(name + ": not found");
@@ -109,13 +103,13 @@ int Pack(const std::vector<std::string>& args) {
 
 int List(const std::string& path) {
     int status = 0;
-    Owned<IArchive> archive = Open(path, status);
+    lib::Ref<IArchive> archive = Open(path, status);
     if (!archive) return status;
     ArchiveFileList files;
     for (const ARCHIVEFILEINFO& file : archive->EnumFiles(files)) {
         uint64_t unpacked = 0;
         if (archive->IsCompressed(file.path)) {
-            Owned<ICompressedFile> reader(archive->OpenCompressed(file.path));
+            lib::Ref<ICompressedFile> reader(archive->OpenCompressed(file.path));
             if (reader) unpacked = reader->GetSize();
         }
         std::printf("%s\t%llu\t%llu\t%llu\n", lib::Utf16ToUtf8(file.path).c_str(),
@@ -145,7 +139,7 @@ bool SafeRelativePath(const std::u16string& member, fs::path& relative) {
 
 int Extract(const std::string& path, const fs::path& folder) {
     int status = 0;
-    Owned<IArchive> archive = Open(path, status);
+    lib::Ref<IArchive> archive = Open(path, status);
     if (!archive) return status;
     ArchiveFileList files;
     for (const ARCHIVEFILEINFO& file : archive->EnumFiles(files)) {
@@ -172,7 +166,7 @@ int Extract(const std::string& path, const fs::path& folder) {
 
 int Cat(const std::string& path, const std::string& member) {
     int status = 0;
-    Owned<IArchive> archive = Open(path, status);
+    lib::Ref<IArchive> archive = Open(path, status);
     if (!archive) return status;
     std::vector<unsigned char> content;
     if (!ReadMember(archive.get(), lib::Utf8ToUtf16(member), content)) return 1;
