@@ -107,7 +107,7 @@ void BM_ComposeLayeredVsDecodeAndBlt(benchmark::State& state) {
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["peer_ms"] = peer * 1e3;
     state.counters["ratio"] = ours / peer;
-    target.reset();
+    target.Reset();
     ready.clear();
     port::Stop();
 }
