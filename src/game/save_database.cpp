@@ -99,19 +99,20 @@ public:
     Query& operator=(const Query&) = delete;
 
     Query& Int(int index, int value) {
-        m_pStatement->BindInt(index, value);
+        Check(m_pStatement->BindInt(index, value));
         return *this;
     }
     // The bytes must stay valid until the statement has stepped.
     Query& Blob(int index, std::span<const uint8_t> bytes) {
-        m_pStatement->BindBlob(index, bytes.data(), int(bytes.size()));
+        Check(m_pStatement->BindBlob(index, bytes.data(), int(bytes.size())));
         return *this;
     }
-    void Reset() { m_pStatement->Reset(); }
     Query& Text(int index, const char16_t* text) {
-        m_pStatement->BindText(index, text);
+        Check(m_pStatement->BindText(index, text));
         return *this;
     }
+    // Back to the start, the bindings kept.
+    void Reset() { m_pStatement->Reset(); }
     // True on a row, false at the end; any other result is an error.
     bool Step() {
         const int result = m_pStatement->Step();
@@ -132,6 +133,11 @@ public:
     }
 
 private:
+    // A value that cannot be bound (too large, out of memory) must not be stored as NULL.
+    void Check(int result) const {
+        if (result != SQLITE_OK) throw m_db.DatabaseError(__LINE__, result);
+    }
+
     const SaveDatabase& m_db;
     SQLite3Statement* m_pStatement = nullptr;
 };
