@@ -77,7 +77,7 @@ int RunWithDevices(const FrameStartOptions& options, const std::function<void()>
     InitACTs();
     devices.actsStarted = true;
     uint32_t version = DxDraw::GetDirectXVersion();
-    lib::DebugPrintf("DirectX=%X\n", version);
+    if (options.debugLevel > 0) lib::DebugPrintf("DirectX=%X\n", version);
     if (version < kRequiredVersion) {
         ShowError(u"このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。");
         return 1;

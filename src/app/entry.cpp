@@ -3,9 +3,11 @@
 // the harness (input script, trace, recording, frame limit).
 //
 // Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
-// that cannot start, or a user folder that cannot be made; 2 a bad command line, a malformed input script (and a headless
-// message box nobody answered, see port.h); 3 the frame limit of --max-frames was
-// reached; 4 an input script's `sync` that the game never answered.
+// that cannot start, a user folder that cannot be made or written, or a trace that could
+// not be written; 2 a bad command line, a malformed input script (and a headless message
+// box nobody answered, see port.h); 3 the frame limit of --max-frames was reached; 4 an
+// input script's `sync` that the game never answered, or a headless run without an input
+// script that came to wait for the player.
 #include "app/entry.h"
 
 #include <cstdio>
@@ -56,6 +58,10 @@ void WaitForThePlayer() {
 
 // Sets the harness up from the options; false (after a message) when it cannot be.
 bool PrepareHarness(const CommandOptions& options, Harness& harness) {
+    // Nothing would ever answer a headless game that waits for the player, and without
+    // a frame limit it would wait for ever.
+    if (options.headless && options.inputScript.empty() && options.maxFrames.value_or(0) == 0)
+        harness.EndWhenWaitingForPlayer();
     if (!options.traceFile.empty() && !lib::OpenTrace(options.traceFile)) {
         std::fprintf(stderr, "tamsel: cannot create the trace file '%s'\n", options.traceFile.c_str());
         return false;
@@ -82,17 +88,37 @@ int RunFrames(const CommandOptions& options) {
         result = stop.exitCode;
     }
     Frame().SetObserver(nullptr);
-    lib::CloseTrace();
+    std::string traceError;
+    if (!lib::CloseTrace(traceError)) {
+        std::fprintf(stderr, "tamsel: the trace file '%s' could not be written: %s\n", options.traceFile.c_str(),
+                     traceError.c_str());
+        if (result == kExitNormal) result = kExitFatal;
+    }
     return result;
 }
 
-// The user folder must exist before anything is read or locked there; when it cannot be
-// made the player is told which folder it was.
+// True when a file can be made in `folder`.  The probe is the instance lock file, which
+// the game keeps there anyway, so it leaves nothing new behind.
+bool CanWriteIn(const std::string& folder) {
+    std::FILE* probe = std::fopen((folder + "tamsel.lock").c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
+// The user folder must exist and take files before anything is read, locked or saved
+// there (the settings and the saves would fail later); when it cannot, the run ends at
+// once with a line on stderr, and a windowed player is also told in a box which folder
+// it was.  A headless run shows no box: nobody could answer it.
 bool EnsureUserFolder(const CommandOptions& options) {
-    if (!port::UserFolder().empty()) return true;
-    std::string folder = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
-    lib::ShowMessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
-                        port::MsgButtons::Ok, port::MsgIcon::Warning);
+    std::string folder = port::UserFolder();
+    std::string reason = folder.empty() ? "it is not a folder that can be made" : "files cannot be written there";
+    if (!folder.empty() && CanWriteIn(folder)) return true;
+    std::string shown = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
+    std::fprintf(stderr, "tamsel: the user folder '%s' cannot be used: %s\n", shown.c_str(), reason.c_str());
+    if (!options.headless)
+        lib::ShowMessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(shown) + u")",
+                            port::MsgButtons::Ok, port::MsgIcon::Warning);
     return false;
 }
 

@@ -1,5 +1,8 @@
 #include "app/harness.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -68,6 +71,8 @@ void InputScriptRunner::BeforeFrame() {
             m_bStarted = true;
             m_nProgress = 0;
             m_nWaitStart = port::Milliseconds();
+            // Converted once: a long text types one character a frame.
+            if (command.kind == InputCommandKind::Type) m_typing = lib::Utf8ToUtf16(command.text);
         }
         if (!Apply(command)) return;
         ++m_nNext;
@@ -121,11 +126,10 @@ bool InputScriptRunner::RunTwoPhase(const InputCommand& command) {
 }
 
 // One character per frame, so that the game reads every one of them.
-bool InputScriptRunner::RunType(const InputCommand& command) {
-    std::u16string text = lib::Utf8ToUtf16(command.text);
-    if (m_nProgress >= static_cast<int>(text.size())) return true;
+bool InputScriptRunner::RunType() {
+    if (m_nProgress >= static_cast<int>(m_typing.size())) return true;
     port::Event event{port::EventType::Char};
-    event.ch = text[m_nProgress++];
+    event.ch = m_typing[m_nProgress++];
     port::headless::PushEvent(event);
     m_nInputFrame = port::FrameCount();
     return false;
@@ -139,7 +143,7 @@ bool InputScriptRunner::Apply(const InputCommand& command) {
         case InputCommandKind::Click:
         case InputCommandKind::RClick:
         case InputCommandKind::Tap: return RunTwoPhase(command);
-        case InputCommandKind::Type: return RunType(command);
+        case InputCommandKind::Type: return RunType();
         case InputCommandKind::Move:
             port::headless::SetCursor(command.a, command.b);
             m_nInputFrame = port::FrameCount();
@@ -245,13 +249,24 @@ Harness::~Harness() {
 }
 
 bool Harness::LoadInputScript(const std::string& path) {
+    // A folder opens as a stream and reads as empty: it would pass for a script of no
+    // commands.
+    std::error_code status;
+    if (std::filesystem::is_directory(path, status)) {
+        std::fprintf(stderr, "%s: is a directory\n", path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "%s: cannot open the input script\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot open the input script: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        std::fprintf(stderr, "%s: cannot read the input script\n", path.c_str());
+        return false;
+    }
     std::optional<InputScriptError> error;
     std::vector<InputCommand> commands = ParseInputScript(text.str(), error);
     if (error) {
@@ -275,6 +290,8 @@ bool Harness::StartRecording(const std::string& path) {
 
 void Harness::BeforeFrame() {
     m_bWaitedThisFrame = lib::WaitingForPlayer();
+    if (m_bEndWhenWaiting && m_bWaitedThisFrame)
+        throw HarnessExit{4, "the game waits for the player and nothing gives it input (no --input script)"};
     if (m_pRunner) m_pRunner->BeforeFrame();
 }
 

@@ -42,7 +42,7 @@ private:
     bool RunSync(const InputCommand& command);
     bool RunWait(const InputCommand& command);
     bool RunTwoPhase(const InputCommand& command);
-    bool RunType(const InputCommand& command);
+    bool RunType();
     void SetRawKey(int rawKey, bool down);
     [[noreturn]] void Stop(const InputCommand& command, int exitCode, const std::string& message);
 
@@ -54,6 +54,7 @@ private:
     int m_nProgress = 0;             // frames run / phase / characters typed
     uint32_t m_nWaitStart = 0;       // clock at the start of `wait`
     uint64_t m_nInputFrame = UINT64_MAX;   // frame that received the last input
+    std::u16string m_typing;         // the text of the `type` being carried out
 };
 
 class SessionRecorder {
@@ -87,7 +88,10 @@ public:
     bool StartRecording(const std::string& path);
     // 0: no limit; else the run ends with exit code 3 after that many frames.
     void SetMaxFrames(uint64_t frames) { m_nMaxFrames = frames; }
-    bool Active() const { return m_pRunner || m_pRecorder || m_nMaxFrames != 0; }
+    // For a headless run that nothing gives input to: once the game waits for the player
+    // without a time limit it would wait for ever, so the run ends there with exit code 4.
+    void EndWhenWaitingForPlayer() { m_bEndWhenWaiting = true; }
+    bool Active() const { return m_pRunner || m_pRecorder || m_nMaxFrames != 0 || m_bEndWhenWaiting; }
 
     void BeforeFrame() override;
     void OnRawInput(const port::RawInput& raw) override;
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<SessionRecorder> m_pRecorder;
     std::FILE* m_pRecordFile = nullptr;
     uint64_t m_nMaxFrames = 0;
+    bool m_bEndWhenWaiting = false;
     bool m_bWaitedThisFrame = false;
 };
 
