@@ -31,7 +31,7 @@ constexpr const char16_t* kCreateEntry =
 constexpr const char16_t* kInsertGlobal = u"INSERT INTO global(name) VALUES(?);";
 constexpr const char16_t* kGlobalNames[] = {u"SCENE", u"ALBUM", u"COMMON"};   // ids 1, 2, 3
 constexpr const char16_t* kFindTable = u"SELECT name FROM sqlite_master WHERE type='table' AND name=?;";
-constexpr const char16_t* kCountTables = u"SELECT name FROM sqlite_master;";
+constexpr const char16_t* kAnySchemaEntry = u"SELECT name FROM sqlite_master;";
 constexpr const char16_t* kWriteCommon = u"UPDATE global SET value_bin=? WHERE name='COMMON';";
 constexpr const char16_t* kReadCommon = u"SELECT value_bin FROM global WHERE name='COMMON';";
 constexpr const char16_t* kWriteScene = u"UPDATE global SET value_bin=? WHERE name='SCENE';";
@@ -99,19 +99,20 @@ public:
     Query& operator=(const Query&) = delete;
 
     Query& Int(int index, int value) {
-        m_pStatement->BindInt(index, value);
+        Check(m_pStatement->BindInt(index, value));
         return *this;
     }
     // The bytes must stay valid until the statement has stepped.
     Query& Blob(int index, std::span<const uint8_t> bytes) {
-        m_pStatement->BindBlob(index, bytes.data(), int(bytes.size()));
+        Check(m_pStatement->BindBlob(index, bytes.data(), int(bytes.size())));
         return *this;
     }
-    void Reset() { m_pStatement->Reset(); }
     Query& Text(int index, const char16_t* text) {
-        m_pStatement->BindText(index, text);
+        Check(m_pStatement->BindText(index, text));
         return *this;
     }
+    // Back to the start, the bindings kept.
+    void Reset() { m_pStatement->Reset(); }
     // True on a row, false at the end; any other result is an error.
     bool Step() {
         const int result = m_pStatement->Step();
@@ -132,6 +133,11 @@ public:
     }
 
 private:
+    // A value that cannot be bound (too large, out of memory) must not be stored as NULL.
+    void Check(int result) const {
+        if (result != SQLITE_OK) throw m_db.DatabaseError(__LINE__, result);
+    }
+
     const SaveDatabase& m_db;
     lib::Ref<SQLite3Statement> m_pStatement;
 };
@@ -144,14 +150,19 @@ SaveDatabase::~SaveDatabase() {
     if (m_pDB) RollbackAndClose();
 }
 
-std::string SaveDatabase::Path() const { return m_path.empty() ? port::UserFolder() + kFileName : m_path; }
+std::string SaveDatabase::Path() const {
+    if (!m_path.empty()) return m_path;
+    // No user folder: no path at all, rather than a save.dat in whatever the current folder is.
+    const std::string folder = port::UserFolder();
+    return folder.empty() ? std::string() : folder + kFileName;
+}
 
 void SaveDatabase::Begin() {
     if (m_nBeginCount++ > 0) return;
     m_bDoomed = false;
     m_openPath = Path();
     lib::Ref<SQLite3> db(new SQLite3());
-    if (db->Open(lib::Utf8ToUtf16(m_openPath), m_nBusyTimeoutMs) != SQLITE_OK) {
+    if (m_openPath.empty() || db->Open(lib::Utf8ToUtf16(m_openPath), m_nBusyTimeoutMs) != SQLITE_OK) {
         m_nBeginCount = 0;
         Fail(__LINE__, u"セーブファイルを開けません\n");
     }
@@ -249,7 +260,7 @@ void SaveDatabase::WriteSlot(int slot, const SAVEDATA2& header, const std::strin
 SaveDatabase::FileKind SaveDatabase::InspectFile() {
     // Preparing the first statement reads the file's header: a file that is not a
     // database fails here, before anything is written.
-    if (!Query(*this, kCountTables).Step()) return FileKind::Empty;
+    if (!Query(*this, kAnySchemaEntry).Step()) return FileKind::Empty;
     for (const char16_t* table : {u"global", u"entry"})
         if (!Query(*this, kFindTable).Text(1, table).Step()) return FileKind::Foreign;
     for (const char16_t* read : {kReadScene, kReadAlbum, kReadCommon})

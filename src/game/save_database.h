@@ -147,7 +147,7 @@ public:
     void SetBusyTimeout(int milliseconds) { m_nBusyTimeoutMs = milliseconds; }
     // The clock that stamps saves (the local time by default).
     void SetClock(std::function<SYSTEMTIME()> clock) { m_clock = std::move(clock); }
-    // The file the next unit opens.
+    // The file the next unit opens (empty when there is no user folder).
     std::string Path() const;
 
 private:
