@@ -14,7 +14,7 @@ const char kUsageText[] =
     "usage: tamsel [options] [@responsefile]\n"
     "The game's options (any case; also read from the INI key \"Options\"):\n"
     "  -A                use the archives even where script/data exists\n"
-    "  -D, -D2           debug level 1 or 2 (the debug menu)\n"
+    "  -D, -D2           debug level 1 or 2 (the debug menu, diagnostics on stderr)\n"
     "  -M                use the portable pixel kernels, not the SIMD ones\n"
     "  -S                start without sound\n"
     "  -W                window mode for this run\n"
@@ -23,13 +23,23 @@ const char kUsageText[] =
     "Options of this port:\n"
     "  --headless        no window and no sound device: virtual clock, scripted input\n"
     "  --user-dir DIR    folder for tamsel.ini and save.dat\n"
+    "                    (default ~/.local/share/glimmerfen/tamsel_rodad/)\n"
     "  --game DIR        folder holding system.saf\n"
     "  --input FILE      input script (with --headless)\n"
     "  --trace FILE      JSON-lines trace of what the game does\n"
     "  --record FILE     write the session's input as an input script\n"
-    "  --max-frames N    stop with exit code 3 after N frames\n"
+    "  --max-frames N    stop with exit code 3 after N frames (0: no limit)\n"
     "  --version         print the version and exit\n"
-    "  --help            print this text and exit\n";
+    "  --help            print this text and exit\n"
+    "Exit codes:\n"
+    "  0  a normal end (also a second instance, which leaves at once)\n"
+    "  1  a fatal error: a device that cannot start, an unusable user folder, a trace\n"
+    "     that could not be written, a response file that cannot be read\n"
+    "  2  a bad command line, a malformed input script, or a headless message box the\n"
+    "     input script did not answer\n"
+    "  3  the --max-frames limit was reached\n"
+    "  4  an input script's sync the game never answered, or a headless run without\n"
+    "     --input that came to wait for the player\n";
 
 namespace {
 

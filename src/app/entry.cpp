@@ -2,14 +2,13 @@
 // to one instance, opens the window, starts the devices and runs the game's frames under
 // the harness (input script, trace, recording, frame limit).
 //
-// Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
-// that cannot start, or a user folder that cannot be made; 2 a bad command line, a malformed input script (and a headless
-// message box nobody answered, see port.h); 3 the frame limit of --max-frames was
-// reached; 4 an input script's `sync` that the game never answered.
+// Exit codes: app/exit_codes.h.
 #include "app/entry.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 
 #include "app/app_start.h"
 #include "app/command_options.h"
+#include "app/exit_codes.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
@@ -37,10 +37,6 @@
 namespace app {
 namespace {
 
-constexpr int kExitNormal = 0;
-constexpr int kExitFatal = 1;
-constexpr int kExitUsage = 2;
-
 constexpr char16_t kCaption[] = u"Orvessa 体験版";
 
 // The game run: until the game main plays scenarios here, the screen is shown and the
@@ -56,6 +52,10 @@ void WaitForThePlayer() {
 
 // Sets the harness up from the options; false (after a message) when it cannot be.
 bool PrepareHarness(const CommandOptions& options, Harness& harness) {
+    // Nothing would ever answer a headless game that waits for the player, and without
+    // a frame limit it would wait for ever.
+    if (options.headless && options.inputScript.empty() && options.maxFrames.value_or(0) == 0)
+        harness.EndWhenWaitingForPlayer();
     if (!options.traceFile.empty() && !lib::OpenTrace(options.traceFile)) {
         std::fprintf(stderr, "tamsel: cannot create the trace file '%s'\n", options.traceFile.c_str());
         return false;
@@ -82,17 +82,37 @@ int RunFrames(const CommandOptions& options) {
         result = stop.exitCode;
     }
     Frame().SetObserver(nullptr);
-    lib::CloseTrace();
+    std::string traceError;
+    if (!lib::CloseTrace(traceError)) {
+        std::fprintf(stderr, "tamsel: the trace file '%s' could not be written: %s\n", options.traceFile.c_str(),
+                     traceError.c_str());
+        if (result == kExitNormal) result = kExitFatal;
+    }
     return result;
 }
 
-// The user folder must exist before anything is read or locked there; when it cannot be
-// made the player is told which folder it was.
+// True when a file can be made in `folder`.  The probe is the instance lock file, which
+// the game keeps there anyway, so it leaves nothing new behind.
+bool CanWriteIn(const std::string& folder) {
+    std::FILE* probe = std::fopen((folder + "tamsel.lock").c_str(), "ab");
+    if (probe == nullptr) return false;
+    std::fclose(probe);
+    return true;
+}
+
+// The user folder must exist and take files before anything is read, locked or saved
+// there (the settings and the saves would fail later); when it cannot, the run ends at
+// once with a line on stderr, and a windowed player is also told in a box which folder
+// it was.  A headless run shows no box: nobody could answer it.
 bool EnsureUserFolder(const CommandOptions& options) {
-    if (!port::UserFolder().empty()) return true;
-    std::string folder = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
-    lib::ShowMessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(folder) + u")",
-                        port::MsgButtons::Ok, port::MsgIcon::Warning);
+    std::string folder = port::UserFolder();
+    std::string reason = folder.empty() ? "it is not a folder that can be made" : "files cannot be written there";
+    if (!folder.empty() && CanWriteIn(folder)) return true;
+    std::string shown = options.userDir.empty() ? "~/.local/share/glimmerfen/tamsel_rodad" : options.userDir;
+    std::fprintf(stderr, "tamsel: the user folder '%s' cannot be used: %s\n", shown.c_str(), reason.c_str());
+    if (!options.headless)
+        lib::ShowMessageBox(u"エラー", u"Error: 無効なディレクトリ名です。(" + lib::Utf8ToUtf16(shown) + u")",
+                            port::MsgButtons::Ok, port::MsgIcon::Warning);
     return false;
 }
 
@@ -116,6 +136,10 @@ int RunGame(const CommandOptions& options) {
     start.backend = options.headless ? port::BackendKind::Headless : port::BackendKind::Sdl;
     start.userDir = options.userDir;
     if (!port::Start(start)) return kExitFatal;
+    // The platform layer stops however the run ends, also by an exception.
+    struct PortSession {
+        ~PortSession() { port::Stop(); }
+    } session;
     int result = kExitNormal;
     if (!EnsureUserFolder(options)) {
         result = kExitFatal;
@@ -124,7 +148,6 @@ int RunGame(const CommandOptions& options) {
     } else {
         result = RunConfigured(options);
     }
-    port::Stop();
     return result;
 }
 
@@ -139,9 +162,7 @@ int ReportBeforeStart(const CommandOptions& options, const lib::ResponseFileErro
     return result;
 }
 
-}  // namespace
-
-int ProgramMain(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
     CommandOptions options;
     std::optional<lib::ResponseFileError> responseError;
     switch (ParseCommandLine(argc, argv, options, responseError)) {
@@ -158,6 +179,21 @@ int ProgramMain(int argc, char** argv) {
         return kExitNormal;
     }
     return RunGame(options);
+}
+
+}  // namespace
+
+int ReportingExceptions(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tamsel: fatal error: %s\n", e.what());
+        return kExitFatal;
+    }
+}
+
+int ProgramMain(int argc, char** argv) {
+    return ReportingExceptions([&] { return RunProgram(argc, argv); });
 }
 
 }  // namespace app

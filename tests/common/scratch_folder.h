@@ -1,8 +1,10 @@
 // A fresh folder below the system's temporary folder for one test, named after the test
-// and removed when the test ends.
+// and the process (several checkouts may run the same tests at once) and removed when the
+// test ends.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,7 +17,7 @@ public:
     explicit ScratchFolder(const std::string& prefix = "tamsel") {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_path = std::filesystem::temp_directory_path() /
-                 (prefix + "-" + info->test_suite_name() + "-" + info->name());
+                 (prefix + "-" + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 #include "lib/assert.h"
 
 namespace DxDraw {
@@ -124,6 +124,28 @@ TEST_F(DrawTreeTest, NewBlendParametersRepaintTheWholeSprite) {
     EXPECT_TRUE(SameRects(Frame(), {{10, 10, 40, 30}}));
     EXPECT_EQ(sprite->Params().level, 128);
     EXPECT_TRUE(SameRects(Frame(), {}));
+}
+
+TEST_F(DrawTreeTest, ASpriteReleasesTheSurfaceItOwnsOnce) {
+    auto* surface = new DxSurface32();
+    ASSERT_TRUE(surface->Create(4, 4));
+    surface->AddRef();   // the test's own reference
+    auto* sprite = new DxSprite(surface, nullptr, 0);
+    root.AddChild(sprite);
+    sprite->TakeOwnership();
+    sprite->TakeOwnership();
+    sprite->Destroy();
+    EXPECT_EQ(surface->RefCount(), 1) << "the sprite gave back more or less than the one reference it took";
+
+    surface->AddRef();
+    sprite = new DxSprite(surface, nullptr, 0);
+    root.AddChild(sprite);
+    sprite->TakeOwnership();
+    sprite->SetSurface(nullptr);
+    EXPECT_EQ(surface->RefCount(), 1) << "a new surface gives back the owned one";
+    sprite->Destroy();
+    EXPECT_EQ(surface->RefCount(), 1);
+    surface->Release();
 }
 
 TEST_F(DrawTreeTest, HotSpotShiftsTheScreenRectangle) {

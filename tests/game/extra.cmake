@@ -1,3 +1,7 @@
+# The sound tests of the game layer encode their Ogg Vorbis fixtures with libvorbisenc.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+target_link_libraries(game_tests PRIVATE PkgConfig::VORBISENC)
+
 # The save tests run their databases over a VFS that fails chosen writes and syncs.
 target_sources(game_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fault_vfs.cpp)
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,11 @@ protected:
     }
 
     const std::string& Diagnostics() const { return m_diagnostics; }
+    // The trace written so far.
+    std::string TraceText() const {
+        std::ifstream in(m_folder / "trace.jsonl");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
 private:
     static std::string Field(const std::string& line, const std::string& name) {
