@@ -85,7 +85,16 @@ int RunWithDevices(const FrameStartOptions& options, const std::function<void()>
     DxDraw::DriverChooser chooser = options.selectDriver ? &ChooseDisplay : nullptr;
     game::Configuration& config = game::Config();
     const bool fullScreen = config.settings.fullScreen != 0 && !options.windowMode;
-    if (devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, fullScreen, chooser, 0) != 0) {
+    int displayError = 0;
+    try {
+        displayError = devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, fullScreen, chooser, 0);
+    } catch (const ExceptionHandleT& e) {
+        // The run may end while the driver dialog is open (the end of an input script):
+        // as an end of the game, before the game began.
+        ReportFatal(e);
+        return 0;
+    }
+    if (displayError != 0) {
         ShowError(u"ディスプレイの初期化に失敗しました。");
         return 1;
     }

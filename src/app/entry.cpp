@@ -2,16 +2,13 @@
 // to one instance, opens the window, starts the devices and runs the game's frames under
 // the harness (input script, trace, recording, frame limit).
 //
-// Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
-// that cannot start, a user folder that cannot be made or written, or a trace that could
-// not be written; 2 a bad command line, a malformed input script (and a headless message
-// box nobody answered, see port.h); 3 the frame limit of --max-frames was reached; 4 an
-// input script's `sync` that the game never answered, or a headless run without an input
-// script that came to wait for the player.
+// Exit codes: app/exit_codes.h.
 #include "app/entry.h"
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +16,7 @@
 
 #include "app/app_start.h"
 #include "app/command_options.h"
+#include "app/exit_codes.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
@@ -38,10 +36,6 @@
 
 namespace app {
 namespace {
-
-constexpr int kExitNormal = 0;
-constexpr int kExitFatal = 1;
-constexpr int kExitUsage = 2;
 
 constexpr char16_t kCaption[] = u"Orvessa 体験版";
 
@@ -142,6 +136,10 @@ int RunGame(const CommandOptions& options) {
     start.backend = options.headless ? port::BackendKind::Headless : port::BackendKind::Sdl;
     start.userDir = options.userDir;
     if (!port::Start(start)) return kExitFatal;
+    // The platform layer stops however the run ends, also by an exception.
+    struct PortSession {
+        ~PortSession() { port::Stop(); }
+    } session;
     int result = kExitNormal;
     if (!EnsureUserFolder(options)) {
         result = kExitFatal;
@@ -150,7 +148,6 @@ int RunGame(const CommandOptions& options) {
     } else {
         result = RunConfigured(options);
     }
-    port::Stop();
     return result;
 }
 
@@ -165,9 +162,7 @@ int ReportBeforeStart(const CommandOptions& options, const lib::ResponseFileErro
     return result;
 }
 
-}  // namespace
-
-int ProgramMain(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
     CommandOptions options;
     std::optional<lib::ResponseFileError> responseError;
     switch (ParseCommandLine(argc, argv, options, responseError)) {
@@ -184,6 +179,21 @@ int ProgramMain(int argc, char** argv) {
         return kExitNormal;
     }
     return RunGame(options);
+}
+
+}  // namespace
+
+int ReportingExceptions(const std::function<int()>& body) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tamsel: fatal error: %s\n", e.what());
+        return kExitFatal;
+    }
+}
+
+int ProgramMain(int argc, char** argv) {
+    return ReportingExceptions([&] { return RunProgram(argc, argv); });
 }
 
 }  // namespace app

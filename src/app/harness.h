@@ -12,7 +12,8 @@
 //
 // The recorder writes the session's input as a script the runner replays: for each frame
 // with input, a `sync` when the game waited for the player in that frame and `frames N`
-// (the frames since the previous input) otherwise, then the inputs of the frame.  Typed
+// (the frames since the previous input) otherwise, then the inputs of the frame, the
+// player's actions in dialogs among them (as `dialog` commands).  Typed
 // control characters are left out: they come back with the key that typed them.
 #pragma once
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "app/frame.h"
 #include "app/input_script.h"
 
@@ -43,8 +45,9 @@ private:
     bool RunWait(const InputCommand& command);
     bool RunTwoPhase(const InputCommand& command);
     bool RunType();
+    void RunDialog(const InputCommand& command);
     void SetRawKey(int rawKey, bool down);
-    [[noreturn]] void Stop(const InputCommand& command, int exitCode, const std::string& message);
+    [[noreturn]] void Stop(const InputCommand& command, ExitCode exitCode, const std::string& message);
 
     std::string m_fileName;
     std::vector<InputCommand> m_commands;
@@ -66,6 +69,8 @@ public:
     void OnEvent(const port::Event& event);
     void OnCommand(int id);
     void OnAnswer(port::MsgAnswer answer);
+    // An action the player took in a dialog's view, as the `dialog` command that repeats it.
+    void OnDialogAction(const std::string& action);
     // Writes the frame's inputs, if any.
     void EndFrame(bool waitedForPlayer);
 

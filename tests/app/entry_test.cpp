@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+
+#include "app/entry.h"
 
 namespace {
 
@@ -145,6 +148,42 @@ TEST(EntryTest, VersionAndHelpPrintAndSucceed) {
 
 TEST(EntryTest, TheGamesOwnLetterOptionsAreAccepted) {
     EXPECT_EQ(Tamsel("-A -D2 -m -S -W --SELDRIVER --headless --max-frames 2").exitCode, 3);
+}
+
+// --SELDRIVER headless: the input script answers the driver dialog before the first
+// frame of the game, and the trace shows it open and close with its result; the end of
+// the script while it is open ends the run in order.
+TEST(EntryTest, TheDriverDialogIsDrivenByTheInputScript) {
+    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-driver";
+    std::filesystem::create_directories(dir);
+    std::string script = (dir / "in.txt").string();
+    std::string trace = (dir / "trace.jsonl").string();
+    std::ofstream(script) << "sync\ndialog select 0\ndialog press OK\nsync\n";
+    Outcome run = Tamsel("--headless --SELDRIVER --input '" + script + "' --trace '" + trace + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string lines = Slurp(trace);
+    EXPECT_NE(lines.find(R"("name":"driver","open":true})"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("name":"driver","open":false,"result":0})"), std::string::npos) << lines;
+
+    std::ofstream(script) << "sync\n";
+    Outcome unanswered = Tamsel("--headless --SELDRIVER --input '" + script + "' --trace '" + trace + "'");
+    EXPECT_EQ(unanswered.exitCode, 0) << unanswered.err;
+    EXPECT_NE(Slurp(trace).find(R"({"ev":"quit")"), std::string::npos);
+
+    std::ofstream(script) << "sync\ndialog press Apply\n";
+    Outcome wrong = Tamsel("--headless --SELDRIVER --input '" + script + "'");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find(script + ":2: dialog: the dialog \"driver\" has no button 'Apply'"), std::string::npos)
+        << wrong.err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EntryTest, AStandardExceptionAtTheTopIsReportedAndExitsOne) {
+    ::testing::internal::CaptureStderr();
+    int code = app::ReportingExceptions([]() -> int { throw std::runtime_error("out of luck"); });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tamsel: fatal error: out of luck\n");
+    EXPECT_EQ(app::ReportingExceptions([] { return 3; }), 3) << "a result passes through";
 }
 
 // A user folder that cannot hold the settings and the saves ends the run at start with a
