@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "game/save_values.h"
 #include "lib/errors.h"
@@ -30,7 +31,7 @@ constexpr const char16_t* kCreateEntry =
 constexpr const char16_t* kInsertGlobal = u"INSERT INTO global(name) VALUES(?);";
 constexpr const char16_t* kGlobalNames[] = {u"SCENE", u"ALBUM", u"COMMON"};   // ids 1, 2, 3
 constexpr const char16_t* kFindTable = u"SELECT name FROM sqlite_master WHERE type='table' AND name=?;";
-constexpr const char16_t* kCountTables = u"SELECT name FROM sqlite_master;";
+constexpr const char16_t* kAnySchemaEntry = u"SELECT name FROM sqlite_master;";
 constexpr const char16_t* kWriteCommon = u"UPDATE global SET value_bin=? WHERE name='COMMON';";
 constexpr const char16_t* kReadCommon = u"SELECT value_bin FROM global WHERE name='COMMON';";
 constexpr const char16_t* kWriteScene = u"UPDATE global SET value_bin=? WHERE name='SCENE';";
@@ -87,31 +88,31 @@ DxDraw::BITMAPINFOHEADER ThumbnailHeader() {
 class SaveDatabase::Query {
 public:
     Query(const SaveDatabase& db, const char16_t* sql) : m_db(db) {
-        const int result = db.m_pDB->Prepare(&m_pStatement, sql);
+        SQLite3Statement* statement = nullptr;
+        const int result = db.m_pDB->Prepare(&statement, sql);
         if (result != SQLITE_OK) throw db.DatabaseError(__LINE__, result);
+        m_pStatement.Reset(statement);
         m_pStatement->Reset();
     }
-    ~Query() {
-        m_pStatement->ClearBindings();
-        m_pStatement->Release();
-    }
+    ~Query() { m_pStatement->ClearBindings(); }
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
     Query& Int(int index, int value) {
-        m_pStatement->BindInt(index, value);
+        Check(m_pStatement->BindInt(index, value));
         return *this;
     }
     // The bytes must stay valid until the statement has stepped.
     Query& Blob(int index, std::span<const uint8_t> bytes) {
-        m_pStatement->BindBlob(index, bytes.data(), int(bytes.size()));
+        Check(m_pStatement->BindBlob(index, bytes.data(), int(bytes.size())));
         return *this;
     }
-    void Reset() { m_pStatement->Reset(); }
     Query& Text(int index, const char16_t* text) {
-        m_pStatement->BindText(index, text);
+        Check(m_pStatement->BindText(index, text));
         return *this;
     }
+    // Back to the start, the bindings kept.
+    void Reset() { m_pStatement->Reset(); }
     // True on a row, false at the end; any other result is an error.
     bool Step() {
         const int result = m_pStatement->Step();
@@ -132,8 +133,13 @@ public:
     }
 
 private:
+    // A value that cannot be bound (too large, out of memory) must not be stored as NULL.
+    void Check(int result) const {
+        if (result != SQLITE_OK) throw m_db.DatabaseError(__LINE__, result);
+    }
+
     const SaveDatabase& m_db;
-    SQLite3Statement* m_pStatement = nullptr;
+    lib::Ref<SQLite3Statement> m_pStatement;
 };
 
 // [SECTION] Opening, nesting, errors
@@ -144,19 +150,23 @@ SaveDatabase::~SaveDatabase() {
     if (m_pDB) RollbackAndClose();
 }
 
-std::string SaveDatabase::Path() const { return m_path.empty() ? port::UserFolder() + kFileName : m_path; }
+std::string SaveDatabase::Path() const {
+    if (!m_path.empty()) return m_path;
+    // No user folder: no path at all, rather than a save.dat in whatever the current folder is.
+    const std::string folder = port::UserFolder();
+    return folder.empty() ? std::string() : folder + kFileName;
+}
 
 void SaveDatabase::Begin() {
     if (m_nBeginCount++ > 0) return;
     m_bDoomed = false;
     m_openPath = Path();
-    auto* db = new SQLite3();
-    if (db->Open(lib::Utf8ToUtf16(m_openPath), m_nBusyTimeoutMs) != SQLITE_OK) {
-        db->Release();
+    lib::Ref<SQLite3> db(new SQLite3());
+    if (m_openPath.empty() || db->Open(lib::Utf8ToUtf16(m_openPath), m_nBusyTimeoutMs) != SQLITE_OK) {
         m_nBeginCount = 0;
         Fail(__LINE__, u"セーブファイルを開けません\n");
     }
-    m_pDB = db;
+    m_pDB = std::move(db);
     const int result = m_pDB->Exec("BEGIN;");
     if (result != SQLITE_OK) {
         ExceptionHandleT error = DatabaseError(__LINE__, result);
@@ -179,7 +189,7 @@ void SaveDatabase::End() {
         RollbackAndClose();
         throw error;
     }
-    SafeRelease(m_pDB);
+    m_pDB.Reset();
 }
 
 void SaveDatabase::Abandon() noexcept {
@@ -193,7 +203,7 @@ void SaveDatabase::RollbackAndClose() noexcept {
     // After some I/O errors SQLite has rolled back already and this fails harmlessly; a
     // rollback that cannot finish leaves its journal, which the next open plays back.
     m_pDB->Exec("ROLLBACK;");
-    SafeRelease(m_pDB);
+    m_pDB.Reset();
 }
 
 ExceptionHandleT SaveDatabase::DatabaseError(int line, int code) const {
@@ -250,7 +260,7 @@ void SaveDatabase::WriteSlot(int slot, const SAVEDATA2& header, const std::strin
 SaveDatabase::FileKind SaveDatabase::InspectFile() {
     // Preparing the first statement reads the file's header: a file that is not a
     // database fails here, before anything is written.
-    if (!Query(*this, kCountTables).Step()) return FileKind::Empty;
+    if (!Query(*this, kAnySchemaEntry).Step()) return FileKind::Empty;
     for (const char16_t* table : {u"global", u"entry"})
         if (!Query(*this, kFindTable).Text(1, table).Step()) return FileKind::Foreign;
     for (const char16_t* read : {kReadScene, kReadAlbum, kReadCommon})

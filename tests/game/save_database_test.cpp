@@ -9,6 +9,7 @@
 #include "game/save_database.h"
 #include "game/save_values.h"
 #include "lib/trace.h"
+#include "port/port.h"
 #include "save_fixture.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_F(SaveDatabaseTest, SavingInsertsThenUpdatesTheSameRow) {
     EXPECT_EQ(header.substr(65700, 32), std::string("\x01" "M1") + std::string(29, '\0'));
     EXPECT_EQ(header.substr(65764, 32), std::string("\x02" "SE1") + std::string(28, '\0'));
     EXPECT_EQ(raw.Value("SELECT value_data FROM entry WHERE number=5;"),
-              std::string("V0\0\xE8\x03\0\0V1\0\xE9\x03\0\0V2\0\xEA\x03\0\0\0", 22));
+              std::string("V0\0\x0A\0\0\0V1\0\x0B\0\0\0V2\0\x0C\0\0\0\0", 22));
 
     m_db.SaveSlot(5, u"二回目", second.content);
     EXPECT_EQ(raw.Rows("SELECT id, number, backlog FROM entry;"), (std::vector<std::vector<std::string>>{{"1", "5", "<null>"}}));
@@ -203,7 +204,7 @@ TEST_F(SaveDatabaseTest, ALoadGivesBackThePageTheStageAndTheVariables) {
         EXPECT_EQ(std::memcmp(&loaded.resume[i], &slot.content.resume[i], sizeof(game::RESUMEITEM)), 0) << i;
     EXPECT_EQ(variables.Find(u"OLD"), nullptr);
     ASSERT_EQ(variables.Size(), 3u);
-    EXPECT_EQ(variables.ValueOf(u"V2", -1), 3002);
+    EXPECT_EQ(variables.ValueOf(u"V2", -1), 32);
 
     SlotFixture empty(4, 0);
     m_db.SaveSlot(8, u"", empty.content);
@@ -412,3 +413,17 @@ TEST_F(SaveDatabaseTest, ASaveIsTracedAfterItsCommit) {
 }
 
 }  // namespace
+
+TEST(SaveDatabasePathTest, TheGamesDatabaseIsSaveDatInTheUserFolder) {
+    TempFolder folder("tamsel_savedb_user");
+    port::StartOptions options;
+    options.backend = port::BackendKind::Headless;
+    options.userDir = (folder.Path() / "user").string();
+    ASSERT_TRUE(port::Start(options));
+    game::SaveDatabase& db = game::TheSaveDatabase();
+    EXPECT_EQ(db.Path(), options.userDir + "/save.dat");
+    game::GlobalData globals;
+    db.LoadGlobals(globals);
+    EXPECT_TRUE(fs::exists(folder.Path() / "user" / "save.dat"));
+    port::Stop();
+}

@@ -49,8 +49,9 @@ inline void WriteFileBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A slot's content made from `seed`: page, thumbnail, stage records and variables all
-// depend on it, so two seeds give two different slots.
+// A slot's content made from `seed` (at most 200,000,000): page, thumbnail, stage records
+// and variables all depend on it, so two seeds give two different slots.  Variable Vi
+// holds seed × 10 + i.
 struct SlotFixture {
     explicit SlotFixture(int seed, int variableCount = 3) : pixels(size_t(game::kThumbnailStride) * game::kThumbnailHeight) {
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + seed);
@@ -61,7 +62,7 @@ struct SlotFixture {
         content.resume[game::kResumeMusic] = Resume(1, "M" + std::to_string(seed));
         content.resume[game::kResumeLoop2] = Resume(2, "SE" + std::to_string(seed));
         for (int i = 0; i < variableCount; ++i)
-            variables.Insert(lib::Utf8ToUtf16("V" + std::to_string(i)), seed * 1000 + i);
+            variables.Insert(lib::Utf8ToUtf16("V" + std::to_string(i)), seed * 10 + i);
         content.variables = &variables;
     }
     static game::RESUMEITEM Resume(uint8_t kind, const std::string& name) {

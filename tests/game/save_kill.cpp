@@ -55,7 +55,7 @@ std::string CheckFile(const fs::path& file) {
         const std::string& data = row[2];
         if (!game::DecodeVariables({reinterpret_cast<const uint8_t*>(data.data()), data.size()}, variables))
             return "slot " + row[0] + " has damaged variables";
-        if (variables.ValueOf(u"V2", -1) != (page - 100) * 1000 + 2)
+        if (variables.ValueOf(u"V2", -1) != (page - 100) * 10 + 2)
             return "slot " + row[0] + " mixes the header of one save with the variables of another";
     }
     SaveDatabase db(file.string());
