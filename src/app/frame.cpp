@@ -149,15 +149,19 @@ void GameFrame::ThrowPendingRequest() {
 }
 
 // Draws the tree; in the automatic setting a frame that was really drawn sets the skip
-// count to the time it took, in 16 ms steps.
+// count to the time its repaint took, in 16 ms steps.  The present is left out: with
+// vsync it waits for the display refresh, and counting that wait would skip every other
+// frame of a game that draws in a fraction of a frame.
 void GameFrame::DrawTree() {
     if (m_pScreen == nullptr || m_pRoot == nullptr) return;
-    lib::MillisecondTimer timer;
-    timer.Start();
+    const uint64_t start = port::HighResCounter();
+    const uint64_t presentBefore = m_pScreen->PresentTicks();
     DxDraw::PaintContext context = m_pScreen->MakePaintContext(m_pDisplay);
     m_pRoot->Draw(context);
     if (SkipFrame() == 0 && m_pScreen->FrameSkipCounter() == m_pScreen->FrameSkipReload()) {
-        int skip = static_cast<int>(timer.ElapsedMs() / 16);
+        uint64_t presenting = m_pScreen->PresentTicks() - presentBefore;
+        uint64_t repaintMs = (port::HighResCounter() - start - presenting) * 1000 / port::HighResFrequency();
+        int skip = static_cast<int>(repaintMs / 16);
         m_pScreen->SetFrameSkip(skip, skip);
     }
 }

@@ -227,13 +227,17 @@ void DrawView::ResetWorldFromParent() {
     if (Parent() != nullptr) Parent()->OnMessage(VM_GETWORLD, reinterpret_cast<intptr_t>(this), 0);
 }
 
+// Without a free level of the stack (asked in the middle of a traversal as deep as the
+// stack) the parent's transform cannot be built: the position is taken as it stands.
 void DrawView::ScreenOrigin(int& x, int& y) {
-    MatrixStack& stack = ViewMatrices();
-    stack.Push();
-    stack.Top() = IdentityMatrix();
-    if (Parent() != nullptr) Parent()->OnMessage(VM_BUILDMATRIX, 0, 0);
-    MapPoint(stack.Top(), m_position[0], m_position[1], m_position[2], x, y);
-    stack.Pop();
+    ScopedMatrix level;
+    Matrix4 transform = IdentityMatrix();
+    if (level.Pushed()) {
+        level.Top() = transform;
+        if (Parent() != nullptr) Parent()->OnMessage(VM_BUILDMATRIX, 0, 0);
+        transform = level.Top();
+    }
+    MapPoint(transform, m_position[0], m_position[1], m_position[2], x, y);
 }
 
 void DrawView::GetScreenOrigin(POINT* points, int count) {
@@ -417,31 +421,31 @@ void DxDrawGroup::SetFlags(uint16_t bits, bool on) {
     if (visibilityChanges) OnMessage(VM_INVALIDATE, kDirtyShown, 0);
 }
 
+// A group nested deeper than the matrix stack (the push reports the assertion) leaves
+// its children out of the frame rather than placing them through another group's matrix.
 void DxDrawGroup::CollectDirty(DirtyRectList& list) {
-    MatrixStack& stack = ViewMatrices();
     ResetWorldFromParent();
     AccumulateWorld(m_world);
-    stack.Push();
-    ApplyTransform(stack.Top());
-    m_pMatrix = &stack.Top();
+    ScopedMatrix level;
+    if (!level.Pushed()) return;
+    ApplyTransform(level.Top());
+    m_pMatrix = &level.Top();
     SendToChildren(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&list));
-    stack.Pop();
 }
 
 void DxDrawGroup::Draw(PaintContext& context) {
     if (!IsVisible()) return;
-    MatrixStack& stack = ViewMatrices();
     ResetWorldFromParent();
     AccumulateWorld(m_world);
-    stack.Push();
-    ApplyTransform(stack.Top());
-    m_pMatrix = &stack.Top();
+    ScopedMatrix level;
+    if (!level.Pushed()) return;
+    ApplyTransform(level.Top());
+    m_pMatrix = &level.Top();
     for (ssView* child = FirstChild(); child != nullptr;) {
         ssView* next = child == LastChild() ? nullptr : child->NextSibling();
         child->Draw(context);
         child = next;
     }
-    stack.Pop();
 }
 
 // Children are asked from the topmost down; the first to answer wins.

@@ -72,12 +72,18 @@ port::PixelView DxScreenSurface32::Picture() const {
 
 void DxScreenSurface32::PresentRects(int count) {
     if (count == 0 || m_pBackBuffer == nullptr) return;
-    port::Present(Picture(), m_present, static_cast<size_t>(count));
+    TimedPresent(m_present, static_cast<size_t>(count));
     m_nPresentedRects += static_cast<uint64_t>(count);
 }
 
 void DxScreenSurface32::PresentUnchanged() {
-    if (m_pBackBuffer != nullptr) port::Present(Picture(), nullptr, 0);
+    if (m_pBackBuffer != nullptr) TimedPresent(nullptr, 0);
+}
+
+void DxScreenSurface32::TimedPresent(const port::Rect* rects, size_t count) {
+    uint64_t start = port::HighResCounter();
+    port::Present(Picture(), rects, count);
+    m_nPresentTicks += port::HighResCounter() - start;
 }
 
 void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {

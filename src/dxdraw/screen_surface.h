@@ -67,9 +67,14 @@ public:
     // benchmarks).
     uint64_t DrawnFrames() const { return m_nDrawnFrames; }
     uint64_t PresentedRects() const { return m_nPresentedRects; }
+    // The time spent in port::Present so far, in port::HighResCounter ticks: a present
+    // may wait for the display refresh, which the automatic frame skip must not count as
+    // drawing.
+    uint64_t PresentTicks() const { return m_nPresentTicks; }
 
 private:
     void PresentRects(int count);
+    void TimedPresent(const port::Rect* rects, size_t count);
     port::PixelView Picture() const;
 
     DxSurface32* m_pBackBuffer = nullptr;
@@ -82,6 +87,7 @@ private:
     port::Rect m_present[DirtyRectList::kScreenCapacity];   // rectangles of one present
     uint64_t m_nDrawnFrames = 0;
     uint64_t m_nPresentedRects = 0;
+    uint64_t m_nPresentTicks = 0;
 };
 
 // Writes the whole back buffer as a PNG (8-bit RGB); false when it cannot be written.

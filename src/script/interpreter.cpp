@@ -4,6 +4,7 @@
 // input state (lib/frame_input.h).
 #include <string>
 
+#include "lib/ascii_case.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "script/interpreter_state.h"

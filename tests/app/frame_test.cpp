@@ -28,6 +28,7 @@ class SlowView : public DxDraw::DxDrawView {
 public:
     explicit SlowView(uint32_t ms) : m_ms(ms) {}
     void Draw(DxDraw::PaintContext&) override { port::Sleep(m_ms); }
+    void SetDrawingTime(uint32_t ms) { m_ms = ms; }
 
 private:
     uint32_t m_ms;
@@ -254,6 +255,34 @@ TEST_F(FrameTest, AutomaticSkipFollowsTheDrawingTime) {
     FrameStep();
     EXPECT_EQ(screen->FrameSkipCounter(), 2) << "40 ms of drawing / 16";
     EXPECT_EQ(screen->FrameSkipReload(), 2);
+}
+
+// A present that waits for the display refresh is not drawing: the skip count follows
+// the repaint alone.
+TEST_F(FrameTest, AutomaticSkipLeavesOutTheTimeThePresentWaits) {
+    struct Case {
+        uint32_t drawMs, presentMs;
+        int skip;
+    };
+    const Case cases[] = {{0, 16, 0}, {0, 40, 0}, {20, 16, 1}, {40, 16, 2}, {40, 0, 2}};
+    AttachScreen();
+    Frame().PostCommand(40009);
+    FrameStep();
+    auto* slow = new SlowView(0);
+    screen->AddChild(slow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.drawMs << " ms of drawing, " << c.presentMs << " ms of presenting");
+        slow->SetDrawingTime(c.drawMs);
+        screen->SetFrameSkip(0, 0);
+        screen->InvalidateAll();
+        port::headless::SetPresentWait(c.presentMs);
+        uint64_t presented = screen->PresentedRects();
+        FrameStep();
+        ASSERT_GT(screen->PresentedRects(), presented) << "the frame presented nothing";
+        EXPECT_EQ(screen->FrameSkipReload(), c.skip);
+        EXPECT_EQ(screen->FrameSkipCounter(), c.skip);
+    }
+    port::headless::SetPresentWait(0);
 }
 
 TEST_F(FrameTest, FullScreenSwitchTakesTheMenuBarOff) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dxdraw/view.h"
+#include "lib/assert.h"
 
 namespace DxDraw {
 namespace {
@@ -253,6 +254,54 @@ TEST_F(DrawTreeTest, RepaintDrawsBackToFrontInsideTheClip) {
     EXPECT_EQ(pixel(3), 0x0000FF00u) << "the sprite added last is drawn on top";
     EXPECT_EQ(pixel(5), 0u) << "drawing went outside the clip";
     target->Release();
+}
+
+int g_assertions = 0;
+void CountAssertion(const char*, const char*, int) { ++g_assertions; }
+
+// Groups nested deeper than the matrix stack: the ones past its depth are left out, and
+// the stack stays balanced, so a sibling drawn after them is placed through its own
+// group's matrix.
+TEST_F(DrawTreeTest, GroupsDeeperThanTheMatrixStackLeaveTheOthersInPlace) {
+    g_assertions = 0;
+    lib::AssertHandler previous = lib::SetAssertHandler(&CountAssertion);
+    // The root takes a level, and each group of the chain one more: the innermost one
+    // holds the stack's last free level but one.
+    constexpr int kChain = kMatrixStackDepth - 3;
+    DxDrawGroup* group = nullptr;
+    for (int i = 0; i < kChain; ++i) {
+        auto* inner = new DxDrawGroup();
+        (group != nullptr ? group : &root)->AddChild(inner);
+        inner->SetPosition(1, 0);
+        group = inner;
+    }
+    DxDrawGroup* deep = group;
+    for (int i = 0; i < 5; ++i) {
+        auto* inner = new DxDrawGroup();
+        deep->AddChild(inner);
+        deep = inner;
+    }
+    DxSurfaceSprite32* lost = AddSprite(2, 2, 0, 0, deep);
+    DxSurfaceSprite32* sibling = AddSprite(2, 2, 0, 0, group);
+    sibling->Fill(nullptr, 0x00FF00, 255);
+    EXPECT_TRUE(SameRects(Frame(), {{kChain, 0, kChain + 2, 2}}));
+    EXPECT_EQ(sibling->CurrentRect(), (RECT{kChain, 0, kChain + 2, 2}));
+    EXPECT_TRUE(IsRectEmpty(lost->CurrentRect())) << "a sprite past the stack's depth was placed";
+    EXPECT_EQ(ViewMatrices().Depth(), 1);
+
+    auto* target = new DxSurface32();
+    ASSERT_TRUE(target->Create(kChain + 4, 2));
+    PaintContext context;
+    context.target = target;
+    context.clip = RECT{0, 0, kChain + 4, 2};
+    root.Draw(context);
+    auto pixel = [&](int x) { return *reinterpret_cast<const uint32_t*>(target->PixelAddress(x, 0)); };
+    EXPECT_EQ(pixel(kChain), 0x0000FF00u) << "the sibling was drawn elsewhere";
+    EXPECT_EQ(pixel(kChain - 4), 0u);
+    EXPECT_EQ(ViewMatrices().Depth(), 1);
+    target->Release();
+    EXPECT_GE(g_assertions, 1) << "the refused push reports the assertion";
+    lib::SetAssertHandler(previous);
 }
 
 }  // namespace

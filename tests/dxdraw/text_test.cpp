@@ -274,7 +274,7 @@ struct Pass {
     uint32_t color;
 };
 
-std::vector<Pass> DocumentedPasses(uint32_t flags, uint32_t text, uint32_t shadow, uint32_t outline) {
+std::vector<Pass> ExpectedPasses(uint32_t flags, uint32_t text, uint32_t shadow, uint32_t outline) {
     const bool bold = flags & TEXT_BOLD, outlined = flags & (TEXT_OUTLINE | TEXT_OUTLINE_ONLY);
     std::vector<Pass> passes;
     if (flags & TEXT_SHADOW) {
@@ -315,7 +315,7 @@ TEST_F(Text, EffectsBlendTheGlyphAtTheirOffsetsInOrder) {
             expected->Fill(nullptr, 0x102030, 200);
             auto drawn = MakeSurface(size, size);
             drawn->Fill(nullptr, 0x102030, 200);
-            for (const Pass& pass : DocumentedPasses(effect, kText, kShadow, kOutline))
+            for (const Pass& pass : ExpectedPasses(effect, kText, kShadow, kOutline))
                 for (int y = 0; y < 24; ++y)
                     for (int x = 0; x < 24; ++x)
                         BlendCoveragePixel(expected->PixelAddress(origin + pass.dx + x, origin + pass.dy + y),

@@ -122,6 +122,8 @@ TEST_F(SoundDeviceTest, SegmentsFollowStreamSizeAndTheStreamsOwnRate) {
         {4, 2, 4096, 88200, 705600, 44100},
         {4, 2, 8192, 88200, 705600, 88200},   // twice the speed: the rate doubles, not the segment
         {1, 1, 4096, 11026, 88208, 44100},
+        {-1, 2, 4096, 88200, 705600, 44100},   // a negative size plays as the default 4
+        {-100, 1, 4096, 44100, 352800, 44100},
     };
     for (const Case& c : cases) {
         Restart(c.streamSize);

@@ -97,6 +97,7 @@ public:
     size_t QueuedAnswers() const { return m_answers.size(); }
     void PushEvent(const Event& event) { m_events.push_back(event); }
     RawInput& Input() { return m_input; }
+    void SetPresentWait(uint32_t ms) { m_presentWaitMs = ms; }
     PixelView Screen() const {
         if (m_screen.empty()) return PixelView{nullptr, 0, 0, 0};
         return PixelView{m_screen.data(), m_width, m_height, static_cast<ptrdiff_t>(m_width) * 4};
@@ -107,6 +108,7 @@ private:
 
     uint64_t m_nowMs = 0;            // virtual milliseconds since start (not wrapped)
     uint64_t m_frames = 0;           // frames ended, for the 16/17/17 pattern
+    uint32_t m_presentWaitMs = 0;    // what each present takes of the clock
     int m_width = 0, m_height = 0;
     bool m_fullScreen = false;
     std::vector<uint8_t> m_screen;   // the window's picture, bottom-up like PixelView
@@ -119,6 +121,7 @@ private:
 
 void HeadlessBackend::Present(const PixelView& picture, const Rect* rects, size_t count) {
     if (m_screen.empty() || !picture.bits) return;
+    Advance(m_presentWaitMs);
     for (size_t i = 0; i < count; ++i) {
         int left = std::max(rects[i].left, 0), right = std::min({rects[i].right, m_width, picture.width});
         int top = std::max(rects[i].top, 0), bottom = std::min({rects[i].bottom, m_height, picture.height});
@@ -241,6 +244,7 @@ void AddWheel(int steps) { Backend().Input().wheel += steps; }
 void PushEvent(const Event& event) { Backend().PushEvent(event); }
 void Advance(uint32_t ms) { Backend().Advance(ms); }
 PixelView Screen() { return Backend().Screen(); }
+void SetPresentWait(uint32_t ms) { Backend().SetPresentWait(ms); }
 
 }  // namespace headless
 
