@@ -3,7 +3,8 @@
 // the harness (input script, trace, recording, frame limit).
 //
 // Exit codes: 0 a normal end (also a second instance, which leaves at once); 1 a device
-// that cannot start, or a user folder that cannot be made; 2 a bad command line, a malformed input script (and a headless
+// that cannot start, a user folder that cannot be made, missing game data or a fatal
+// error (after its box); 2 a bad command line, a malformed input script (and a headless
 // message box nobody answered, see port.h); 3 the frame limit of --max-frames was
 // reached; 4 an input script's `sync` that the game never answered.
 #include "app/entry.h"
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "app/app_start.h"
+#include "app/fatal_report.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
+#include "game/game_main.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "lib/message_box.h"
@@ -47,6 +50,7 @@ struct Options {
     bool showHelp = false;
     std::string userDir;
     std::string gameDir;
+    bool archivesOnly = false;  // -A
     std::string inputScript;
     std::string traceFile;
     std::string recordFile;
@@ -67,9 +71,10 @@ constexpr char kUsage[] =
     "  --help            print this text and exit\n";
 
 // The game's own one-letter options (-A -D -M -S -W, any case, and --SELDRIVER) are
-// taken; -D (debug level 1, -D2 level 2), -W (window mode) and --SELDRIVER (the display
-// chosen in a dialog) act here, the others belong to the parts they switch; as in the
-// original, a dash with any other letter is ignored too.  Unknown long options are errors.
+// taken: -A (the archives over the script folders), -D (debug level 1, -D2 level 2),
+// -M (the portable blend kernels), -S (no sound), -W (window mode) and --SELDRIVER (the
+// display chosen in a dialog); as in the original, a dash with any other letter is
+// ignored too.  Unknown long options are errors.
 bool IsGameLetterOption(std::string_view arg) {
     return arg.size() >= 2 && arg[0] == '-' && arg[1] != '-';
 }
@@ -137,6 +142,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
             if (letter == 'D') options.frame.debugLevel = arg.size() > 2 && arg[2] == '2' ? 2 : 1;
             if (letter == 'W') options.frame.windowMode = true;
+            if (letter == 'S') options.frame.noSound = true;
+            if (letter == 'M') options.frame.scalarKernels = true;
+            if (letter == 'A') options.archivesOnly = true;
         } else {
             std::fprintf(stderr, "tamsel: unknown option '%.*s'\n%s", int(arg.size()), arg.data(), kUsage);
             return false;
@@ -151,15 +159,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-// The game run: until the game main plays scenarios here, the screen is shown and the
-// program waits for the player, frame after frame; a menu request has no scenario to end.
-void WaitForThePlayer() {
-    for (;;) {
-        try {
-            lib::WaitClick();
-        } catch (const ScriptException&) {
-        }
-    }
+// The game main with the options that choose its data; 1 when the data is missing.
+int PlayTheGame(const Options& options) {
+    game::GameMainOptions main;
+    main.gameDir = options.gameDir;
+    main.archivesOnly = options.archivesOnly;
+    return game::GameMain(main) == game::GameMainEnd::Played ? 0 : 1;
 }
 
 // Sets the harness up from the options; false (after a message) when it cannot be.
@@ -184,7 +189,10 @@ int RunFrames(const Options& options) {
     if (harness.Active()) Frame().SetObserver(&harness);
     int result = kExitNormal;
     try {
-        result = RunWithDevices(options.frame, WaitForThePlayer) == 0 ? kExitNormal : kExitFatal;
+        DevicesRun run = RunWithDevices(options.frame, [&] { return PlayTheGame(options); });
+        // A fatal error is shown once the devices are down, and the run ends as failed.
+        if (run.fatal) ShowFatalErrorBox(*run.fatal);
+        result = run.result == 0 ? kExitNormal : kExitFatal;
     } catch (const HarnessExit& stop) {
         std::fprintf(stderr, "tamsel: %s\n", stop.message.c_str());
         result = stop.exitCode;

@@ -1,14 +1,27 @@
 #include "game/screen_hooks.h"
 
+#include "game/run_state.h"
+#include "lib/errors.h"
+#include "lib/frame_input.h"
+
 namespace game {
 namespace {
 
 TitleScreenHooks g_hooks;
 
-// Without a title screen the program start begins a new game and the end of the story
-// (or a return to the title) ends the program, as the player choosing "start" and then
-// "quit" would.
-int DefaultTitleScreen(int mode) { return mode == 0 ? 1 : 0; }
+// Without a title screen the program start waits for a click or key on the black
+// screen and begins a new game, and the end of the story (or a return to the title)
+// ends the program, as the player choosing "start" and later "quit" would.  A control
+// code during the wait ends it as it ends the title screen.
+int DefaultTitleScreen(int mode) {
+    if (mode != 0) return 0;
+    try {
+        lib::WaitClick();
+    } catch (const ScriptException& exception) {
+        return exception.code == kScriptLoadSlot ? 2 + RequestedLoadSlot : -1;
+    }
+    return 1;
+}
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 // game/screen_hooks.h — the screens a scenario run calls around the story: the title
 // screen, the start-up logo and the ending roll.  Their module installs them; until it
-// does, the game goes straight into the story (see DefaultTitleScreen in the .cpp), shows
-// no logo and rolls no credits, so a build without the title module still plays its
-// scenario from start to end.
+// does, the program start waits for one click or key and goes into the story, the end of
+// the story ends the program (see DefaultTitleScreen in the .cpp), no logo is shown and no
+// credits roll, so a build without the title module still plays its scenario through.
 #pragma once
 
 namespace game {

@@ -4,22 +4,16 @@
 
 #include "game/character_picture.h"
 #include "game/game_archives.h"
-#include "game/game_sound.h"
 #include "game/layered_picture.h"
 #include "game/scene.h"
 #include "game/stage_state.h"
+#include "sound/device.h"
 
 namespace game {
 namespace {
 
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
-
-void RestoreSound() {
-    if (StageRecord(kStageMusic).kind != 0) PlayMusicOrVoice(kMusicChannel, StageRecordName(kStageMusic), true);
-    if (StageRecord(kStageLoop1).kind == kLoopLooping) PlayEffect(kEffectChannel1, StageRecordName(kStageLoop1), true);
-    if (StageRecord(kStageLoop2).kind == kLoopLooping) PlayEffect(kEffectChannel2, StageRecordName(kStageLoop2), true);
-}
 
 void RestoreBackground() {
     const RESUMEITEM& background = StageRecord(kStageBackground);
@@ -52,9 +46,12 @@ void RestoreOverlay() {
 }  // namespace
 
 void RestoreStage() {
-    RestoreSound();
     RestoreBackground();
     RestoreOverlay();
+}
+
+void StopSoundChannels() {
+    for (int channel = 0; channel < sound::kChannelCount; ++channel) sound::StopChannel(channel);
 }
 
 }  // namespace game

@@ -231,6 +231,14 @@ bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool 
 void StopService();
 
 // ---------------------------------------------------------------------------------------
+// [SECTION] Debugger
+
+// True when a debugger is attached to the process (a tracer on Linux).
+bool DebuggerAttached();
+// Stops in the attached debugger (a breakpoint trap); nothing without one.
+void BreakIntoDebugger();
+
+// ---------------------------------------------------------------------------------------
 // [SECTION] Headless control (the input script and the tests drive the headless backend)
 
 namespace headless {
