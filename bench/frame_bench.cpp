@@ -86,9 +86,10 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     picture->Fill(nullptr, 0xCC8844, 255);
     scene.screen.AddChild(picture);
     int level = 0;
+    BLTPARAMS params = picture->Params();
     for (auto _ : state) {
-        picture->Params().level = static_cast<int16_t>(level++ & 255);
-        picture->Invalidate(kDirtyShown);
+        params.level = static_cast<int16_t>(level++ & 255);
+        picture->SetParams(params);
         scene.Repaint(false);
     }
 }

@@ -295,21 +295,21 @@ int DxSurface::Release() {
     return m_nRefCount;
 }
 
-DxSurface* DxSurface::Duplicate(int kind, const RECT* rect) {
-    if (kind == 0) {
+DxSurface* DxSurface::Duplicate(DuplicateKind kind, const RECT* rect) {
+    if (kind == DuplicateKind::SameSurface) {
         AddRef();
         return this;
     }
-    if (kind != 1 && kind != 2) return nullptr;
+    if (kind != DuplicateKind::Blank && kind != DuplicateKind::Copy) return nullptr;
     const RECT whole{0, 0, Width(), Height()};
-    const RECT area = (kind == 2 && rect) ? *rect : whole;
+    const RECT area = (kind == DuplicateKind::Copy && rect) ? *rect : whole;
     DxSurface* copy = CreateDxSurface(BitDepth());
     if (!copy) return nullptr;
     if (!copy->Create(RectWidth(area), RectHeight(area))) {
         copy->Release();
         return nullptr;
     }
-    if (kind == 2) copy->Blt(0, 0, this, &area, nullptr, nullptr);
+    if (kind == DuplicateKind::Copy) copy->Blt(0, 0, this, &area, nullptr, nullptr);
     return copy;
 }
 

@@ -102,6 +102,13 @@ private:
     int m_nBitDepth;
 };
 
+// What Duplicate makes.
+enum class DuplicateKind : int {
+    SameSurface = 0,   // the surface itself, with one more reference
+    Blank = 1,         // a new zeroed surface of the same size
+    Copy = 2,          // a new surface holding a copy of a rectangle (null: the whole)
+};
+
 class DxSurface : public DxImage {
 public:
     explicit DxSurface(int bitDepth);
@@ -113,10 +120,9 @@ public:
     // 0 stays 0).
     virtual int AddRef();
     virtual int Release();
-    // Slot 10: kind 0 the surface itself with one more reference; 1 a new zeroed surface
-    // of the same size; 2 a new surface holding a copy of `rect` (null: the whole).
-    // Null for any other kind or when the new surface cannot be made.
-    virtual DxSurface* Duplicate(int kind, const RECT* rect);
+    // Slot 10: see DuplicateKind; `rect` counts for a copy only.  Null for any other
+    // kind or when the new surface cannot be made.
+    virtual DxSurface* Duplicate(DuplicateKind kind, const RECT* rect);
     // Slots 11-14: blending, see DxSurface32.
     virtual bool BltCell(int x, int y, DxSurface* source, const SPRITECELL& cell,
                          const RECT* clip, const BLTPARAMS* params) = 0;

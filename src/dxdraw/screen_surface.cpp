@@ -40,7 +40,7 @@ bool DxScreenSurface32::CreateBackBuffer(int width, int height) {
 
 DxSurface32* DxScreenSurface32::CaptureScreen() {
     if (m_pBackBuffer == nullptr) return nullptr;
-    return static_cast<DxSurface32*>(m_pBackBuffer->Duplicate(2, nullptr));
+    return static_cast<DxSurface32*>(m_pBackBuffer->Duplicate(DuplicateKind::Copy, nullptr));
 }
 
 void DxScreenSurface32::SetBackground(DxSurface32* surface) {
@@ -93,8 +93,8 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
         m_dirty.Add(m_rcScreen);
         m_bFullRedraw = false;
     }
-    if (m_pBackground) m_pBackground->OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&m_dirty));
-    OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&m_dirty));
+    if (m_pBackground) m_pBackground->OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&m_dirty));
+    OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&m_dirty));
     int presented = 0;
     for (int i = 0; i < m_dirty.Count(); ++i) {
         RECT rect = IntersectRects(m_dirty[i], m_rcScreen);
@@ -130,14 +130,14 @@ void DxScreenSurface32::CommitFrame() {
 
 void DxScreenSurface32::PaintNow(const port::Rect& rect) {
     RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    OnMessage(VM_PAINTNOW, reinterpret_cast<intptr_t>(&area), 0);
+    OnMessage(VM_PAINTNOW, MessageArg(&area), 0);
 }
 
 int DxScreenSurface32::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
     switch (code) {
-        case VM_DIRTYRECT: m_dirty.Add(*reinterpret_cast<const RECT*>(arg1)); return 1;
+        case VM_DIRTYRECT: m_dirty.Add(*MessagePointer<const RECT>(arg1)); return 1;
         case VM_PAINTNOW: {
-            m_dirty.Add(*reinterpret_cast<const RECT*>(arg1));
+            m_dirty.Add(*MessagePointer<const RECT>(arg1));
             PaintContext context = MakePaintContext(nullptr);
             Redraw(false, context, true);
             // What was just painted need not be painted again by the next frame.

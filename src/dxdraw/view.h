@@ -36,6 +36,28 @@ enum ViewMessage : int {
     VM_PAINTNOW = 0x4069,       // argument 1: const RECT*
 };
 
+// The arguments of a view message are two intptr_t words; a message that carries a
+// pointer (noted at its code above) packs and unpacks it through these two, so the
+// casts stand in one place.
+template <class T>
+intptr_t MessageArg(T* pointer) {
+    return reinterpret_cast<intptr_t>(pointer);
+}
+template <class T>
+T* MessagePointer(intptr_t arg) {
+    return reinterpret_cast<T*>(arg);
+}
+
+// The routing kinds of Dispatch.  A single view answers the first four with its own
+// OnMessage; groups route them as named.
+enum class DispatchKind : int {
+    Self = 0,            // the group's own OnMessage
+    ActiveChild = 1,     // on to the active child (answer 1 without one)
+    FirstChild = 2,      // on to the first child (answer 1 without one)
+    Everyone = 3,        // the group's OnMessage, then every child, depth first
+    FindUnhandled = 4,   // the first view, depth first, whose OnMessage answers 0, or 0
+};
+
 // ssView flags.
 inline constexpr uint16_t kViewVisible = 1;
 inline constexpr uint16_t kViewActiveChild = 4;
@@ -106,8 +128,10 @@ public:
     virtual void Destroy();
     // The base answers 1 and, for code 0, counts the call in *(int*)argument 1.
     virtual int OnMessage(int code, intptr_t arg1, intptr_t arg2);
-    // Routes a message by kind (0-4); see the .cpp.
-    virtual intptr_t Dispatch(int kind, int code, intptr_t arg1, intptr_t arg2);
+    // Routes a message by kind.  The answer of OnMessage, except for FindUnhandled,
+    // which answers the view found (packed as by MessageArg) or 0; any other kind
+    // answers 1.
+    virtual intptr_t Dispatch(DispatchKind kind, int code, intptr_t arg1, intptr_t arg2);
     virtual void Update();
     virtual void Draw(PaintContext& context);
     virtual void SetFlags(uint16_t bits, bool on);
@@ -141,7 +165,7 @@ public:
     ssView* FirstChild() const { return m_pLast == nullptr ? nullptr : m_pLast->NextSibling(); }
     int ChildCount() const;
 
-    intptr_t Dispatch(int kind, int code, intptr_t arg1, intptr_t arg2) override;
+    intptr_t Dispatch(DispatchKind kind, int code, intptr_t arg1, intptr_t arg2) override;
 
     // Sends the message to every child, first to last (the next child is taken before
     // the message is sent, so a child may leave the group meanwhile).
@@ -295,9 +319,12 @@ public:
     int OnMessage(int code, intptr_t arg1, intptr_t arg2) override;
     void Draw(PaintContext& context) override;
 
+    // New blend parameters; the sprite is repainted whole at the next frame.
+    void SetParams(const BLTPARAMS& params);
+
     DxSurface32* Surface() const { return m_pSurface; }
     const SPRITECELL& Cell() const { return m_cell; }
-    BLTPARAMS& Params() { return m_params; }
+    const BLTPARAMS& Params() const { return m_params; }
 
 protected:
     void CollectDirty(DirtyRectList& list) override;

@@ -1,6 +1,6 @@
 #include "game/position_table.h"
 
-#include "lib/list.h"
+#include "lib/ascii_case.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/system_layout.h"
 
 #include "game/config_file.h"
+#include "lib/ascii_case.h"
 #include "lib/decimal.h"
 #include "lib/diag.h"
-#include "lib/list.h"
 #include "lib/text.h"
 
 namespace game {

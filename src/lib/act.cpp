@@ -1,4 +1,11 @@
 // lib/act.cpp — the pool of timed actions, its roots and the step and release orders.
+//
+// A step walks an action's children while their callbacks run, and a callback may
+// release any action (itself, a sibling, its parent) or make and attach new ones.  So
+// the walk never keeps a pointer that a release could invalidate: each step level keeps
+// a cursor (the sibling to step next) on a small stack, and the release of an action
+// moves every cursor that points at it on to the action's successor before the action
+// leaves its list.  Records are freed and reused at once, as without a walk.
 #include "lib/act.h"
 
 #include <cstddef>
@@ -10,25 +17,79 @@
 
 namespace {
 
+// Set on the records of the free list only: a release or an attachment of one of them is
+// a caller's error (a double release, a use after release).
+constexpr uint32_t kActFree = 0x80000000u;
+
+// Step levels in progress: the tree is at most a pool deep, and a callback may step a
+// wait action of its own (game/act_wait.h) on top.
+constexpr int kMaxStepDepth = 2 * kActPoolSize;
+
+struct StepCursor {
+    ACT* parent;       // the action whose children are being stepped
+    ACT* next;         // the child to step after the current one; null at the end
+    bool parentGone;   // the parent was released during its own step
+};
+
 ACT g_pool[kActPoolSize];
 ACT* g_freeList = nullptr;    // linked through `next`
 int g_freeCount = 0;
+StepCursor g_cursors[kMaxStepDepth];
+int g_nCursors = 0;
 
 int Notify(ACT* act, int event, ACT* other = nullptr) {
     return act->callback ? act->callback(act, event, other, nullptr) : 0;
 }
 
+bool InPool(const ACT* act) {
+    std::less<const ACT*> before;
+    return !before(act, g_pool) && before(act, g_pool + kActPoolSize);
+}
+
+bool IsRoot(const ACT* act) {
+    std::less<const ACT*> before;
+    return !before(act, g_pool) && before(act, g_pool + kActRoots);
+}
+
+bool IsFree(const ACT* act) { return (act->flags & kActFree) != 0; }
+
 void PushFree(ACT* act) {
     std::memset(act, 0, sizeof *act);
+    act->flags = kActFree;
     act->next = g_freeList;
     g_freeList = act;
     ++g_freeCount;
+}
+
+// The child after `child` in the walk of its parent: null after the last one.
+ACT* SuccessorOf(const ACT* child) {
+    return child == child->parent->lastChild ? nullptr : child->next;
+}
+
+// `act` is about to leave its parent's list: the walks that would step it next step
+// its successor instead.
+void MoveCursorsPast(const ACT* act) {
+    for (int i = 0; i < g_nCursors; ++i) {
+        if (g_cursors[i].next == act) g_cursors[i].next = SuccessorOf(act);
+    }
+}
+
+// `act` is released: a walk of its children ends, and its parent's end event is not sent
+// to the record (which may already serve a new action).
+void MarkWalksOfGone(const ACT* act) {
+    for (int i = 0; i < g_nCursors; ++i) {
+        if (g_cursors[i].parent == act) {
+            g_cursors[i].parentGone = true;
+            g_cursors[i].next = nullptr;
+        }
+    }
 }
 
 // Removes `act` from its parent's circular list of children.
 void Unlink(ACT* act) {
     ACT* parent = act->parent;
     if (!parent) return;
+    MoveCursorsPast(act);
     if (act->next == act) {
         parent->lastChild = nullptr;
     } else {
@@ -53,9 +114,27 @@ void Append(ACT* parent, ACT* child) {
     parent->lastChild = child;
 }
 
+// True when `ancestor` is `act` or one of the actions `act` hangs under.
+bool IsSelfOrAncestor(const ACT* ancestor, const ACT* act) {
+    for (const ACT* at = act; at; at = at->parent) {
+        if (at == ancestor) return true;
+    }
+    return false;
+}
+
+// Pops the step level also when a callback throws.
+struct CursorScope {
+    explicit CursorScope(ACT* parent) {
+        g_cursors[g_nCursors++] = StepCursor{parent, nullptr, false};
+    }
+    ~CursorScope() { --g_nCursors; }
+    StepCursor& Cursor() const { return g_cursors[g_nCursors - 1]; }
+};
+
 }  // namespace
 
 void InitACTs() {
+    TAMSEL_ASSERT(g_nCursors == 0, "act", __LINE__);   // not from inside a step
     std::memset(g_pool, 0, sizeof g_pool);
     g_freeList = nullptr;
     g_freeCount = 0;
@@ -83,21 +162,32 @@ void AddACT(int priority, ACT* act) {
     AddChildACT(&g_pool[priority], act);
 }
 
+// An action hangs in one place: attaching one that is attached already (or free, or
+// under itself) would corrupt the lists, so it is refused after the assertion report.
 void AddChildACT(ACT* parent, ACT* child) {
+    const bool attachable = InPool(child) && !IsRoot(child) && !IsFree(child) && child->parent == nullptr;
+    TAMSEL_ASSERT(attachable, "act", __LINE__);
+    if (!attachable) return;
+    const bool placeable = InPool(parent) && !IsFree(parent) && !IsSelfOrAncestor(child, parent);
+    TAMSEL_ASSERT(placeable, "act", __LINE__);
+    if (!placeable) return;
     Append(parent, child);
     Notify(child, ACT_ATTACHED);
 }
 
 int StepACT(ACT* act) {
+    TAMSEL_ASSERT(g_nCursors < kMaxStepDepth, "act", __LINE__);
+    if (g_nCursors >= kMaxStepDepth) return 0;
+    CursorScope scope(act);
     Notify(act, ACT_BEGIN);
-    ACT* child = act->lastChild ? act->lastChild->next : nullptr;
+    StepCursor& cursor = scope.Cursor();
+    ACT* child = cursor.parentGone || !act->lastChild ? nullptr : act->lastChild->next;
     while (child) {
-        // Taken before the child runs: the child may release itself.
-        ACT* next = child == act->lastChild ? nullptr : child->next;
+        cursor.next = SuccessorOf(child);
         if (child->flags & ACT_ACTIVE) StepACT(child);
-        child = next;
+        child = cursor.next;
     }
-    return Notify(act, ACT_END);
+    return cursor.parentGone ? 0 : Notify(act, ACT_END);
 }
 
 int RunACTs(int first, int last) {
@@ -108,9 +198,10 @@ int RunACTs(int first, int last) {
 }
 
 void ReleaseACT(ACT* act) {
-    const bool isRoot = act >= g_pool && act < g_pool + kActRoots;
-    TAMSEL_ASSERT(!isRoot, "act", __LINE__);
-    if (isRoot) return;
+    const bool releasable = InPool(act) && !IsRoot(act) && !IsFree(act);
+    TAMSEL_ASSERT(releasable, "act", __LINE__);
+    if (!releasable) return;
+    MarkWalksOfGone(act);
     while (act->lastChild) ReleaseACT(act->lastChild);
     if (ACT* parent = act->parent) {
         Unlink(act);
@@ -130,8 +221,5 @@ ACT* RootACT(int priority) { return &g_pool[priority]; }
 int FreeACTCount() { return g_freeCount; }
 
 int ActPoolIndex(const ACT* act) {
-    // std::less orders any two pointers, also one from outside the pool.
-    std::less<const ACT*> before;
-    if (before(act, g_pool + kActRoots) || !before(act, g_pool + kActPoolSize)) return -1;
-    return static_cast<int>(act - g_pool);
+    return InPool(act) && !IsRoot(act) ? static_cast<int>(act - g_pool) : -1;
 }

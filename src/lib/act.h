@@ -7,8 +7,11 @@
 // the error type.
 //
 // Contract: nothing here allocates; records are recycled through a free list.  A callback
-// may release its own action (or pause it by clearing ACT_ACTIVE) while it is being
-// stepped; its siblings are stepped as usual.  Main thread only.
+// may release any action (itself, a sibling, its parent), pause one by clearing
+// ACT_ACTIVE, or make and attach new ones while a step runs: every action still attached
+// when its turn comes is stepped once, a released one is not stepped again, and a
+// released parent gets no ACT_END.  Releasing a free record (a double release) and
+// attaching an attached one are refused after the assertion report.  Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -67,9 +70,11 @@ void InitACTs();
 // pool is exhausted.
 ACT* MakeACT(ACTPROC callback, void* data);
 // Appends `act` as the last child of root `priority` (0-15) and sends it ACT_ATTACHED.
+// Refused (after the assertion report) for an attached, free or root record.
 void AddACT(int priority, ACT* act);
 // Appends `child` as the last child of the action `parent` (a sub-action, stepped inside
-// the parent's step and released with it) and sends it ACT_ATTACHED.
+// the parent's step and released with it) and sends it ACT_ATTACHED.  Refused as AddACT,
+// and under a free parent or under the child itself.
 void AddChildACT(ACT* parent, ACT* child);
 // Steps the roots first..last in order (last -1 means 15); the result of the last root.
 int RunACTs(int first, int last);
@@ -78,6 +83,7 @@ int RunACTs(int first, int last);
 int StepACT(ACT* act);
 // Releases the sub-actions (last to first, depth first), unlinks the action (its parent
 // gets ACT_CHILDGONE), sends ACT_DESTROY and returns the record to the free list.
+// Refused (after the assertion report) for a free record or a root.
 void ReleaseACT(ACT* act);
 // Releases every child of every root; the roots stay.
 void FreeAllACTs();

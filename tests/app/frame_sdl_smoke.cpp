@@ -76,7 +76,9 @@ struct Stage {
         }
         auto* faded = new DxSurfaceSprite32(300, 200, BLT_OPACITY);
         faded->Fill(nullptr, 0xFFEE00, 255);
-        faded->Params().level = 128;
+        BLTPARAMS half = faded->Params();
+        half.level = 128;
+        faded->SetParams(half);
         faded->SetPosition(250, 200);
         screen->AddChild(faded);
     }

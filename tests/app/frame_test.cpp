@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/frame.h"
 #include "app/input.h"
@@ -190,6 +191,30 @@ TEST_F(FrameTest, InactiveApplicationHandlesEventsUntilActiveAgain) {
     EXPECT_TRUE(lib::Input().Held & lib::kInputCharTyped);
     port::headless::PushEvent(port::Event{port::EventType::Deactivate});
     EXPECT_THROW(FrameStep(), HarnessExit) << "nothing can wake a headless game";
+}
+
+// The headless frames last 16, 17, 17 ms against the repeat step of 1/60 s: a held key
+// must repeat at its first frame, 16 steps later (~267 ms) and then every 4 steps
+// (~67 ms), not lose the update of each frame that comes a little early.
+TEST_F(FrameTest, AHeldKeyRepeatsInTimeAlthoughFramesMissTheStep) {
+    FrameStep();
+    port::headless::SetKey(dik::kDown, true);
+    const uint32_t pressedAt = port::Milliseconds();
+    std::vector<int> repeatFrames;
+    std::vector<uint32_t> repeatMs;
+    for (int frame = 1; frame <= 60; ++frame) {
+        FrameStep();
+        if (lib::Input().Repeat & lib::kInputDown) {
+            repeatFrames.push_back(frame);
+            repeatMs.push_back(port::Milliseconds() - pressedAt);
+        }
+    }
+    port::headless::SetKey(dik::kDown, false);
+    EXPECT_EQ(repeatFrames, (std::vector<int>{1, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57}));
+    ASSERT_GE(repeatMs.size(), 3u);
+    for (size_t i = 2; i < repeatMs.size(); ++i) {
+        EXPECT_NEAR(double(repeatMs[i] - repeatMs[i - 1]), 4000.0 / 60, 1.0) << "repeat " << i;
+    }
 }
 
 TEST_F(FrameTest, SpeedCommandsTickAndSetTheSpeeds) {

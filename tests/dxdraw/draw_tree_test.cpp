@@ -38,7 +38,7 @@ class RootGroup : public DxDrawGroup {
 public:
     int OnMessage(int code, intptr_t arg1, intptr_t arg2) override {
         if (code == VM_DIRTYRECT) {
-            reported.push_back(*reinterpret_cast<const RECT*>(arg1));
+            reported.push_back(*MessagePointer<const RECT>(arg1));
             return 1;
         }
         return DxDrawGroup::OnMessage(code, arg1, arg2);
@@ -54,7 +54,7 @@ protected:
     // Collects into a fresh list of `mode` and commits, as a drawn frame does.
     std::vector<RECT> Frame(int mode = 1) {
         DirtyRectList list(mode);
-        root.OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&list));
+        root.OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&list));
         root.OnMessage(VM_COMMIT, 0, 0);
         return Rects(list);
     }
@@ -112,6 +112,18 @@ TEST_F(DrawTreeTest, ChangedPixelsOfAMovedSpriteRepaintWholeRectangles) {
     sprite->Fill(&touched, 0xFFFFFF, 255);
     sprite->SetPosition(40, 0);
     EXPECT_TRUE(SameRects(Frame(), {{0, 0, 20, 20}, {40, 0, 60, 20}}));
+}
+
+TEST_F(DrawTreeTest, NewBlendParametersRepaintTheWholeSprite) {
+    DxSurfaceSprite32* sprite = AddSprite(30, 20, 10, 10);
+    Frame();
+    BLTPARAMS faded = sprite->Params();
+    faded.flags = BLT_OPACITY;
+    faded.level = 128;
+    sprite->SetParams(faded);
+    EXPECT_TRUE(SameRects(Frame(), {{10, 10, 40, 30}}));
+    EXPECT_EQ(sprite->Params().level, 128);
+    EXPECT_TRUE(SameRects(Frame(), {}));
 }
 
 TEST_F(DrawTreeTest, HotSpotShiftsTheScreenRectangle) {
@@ -182,11 +194,11 @@ TEST_F(DrawTreeTest, HitTestReportsTheTopmostSprite) {
     Frame();
     POINT point{30, 30};
     ssView* hit = nullptr;
-    root.OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&point), reinterpret_cast<intptr_t>(&hit));
+    root.OnMessage(VM_HITTEST, MessageArg(&point), MessageArg(&hit));
     EXPECT_EQ(hit, static_cast<ssView*>(upper));
     POINT outside{200, 200};
     hit = nullptr;
-    root.OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&outside), reinterpret_cast<intptr_t>(&hit));
+    root.OnMessage(VM_HITTEST, MessageArg(&outside), MessageArg(&hit));
     EXPECT_EQ(hit, nullptr);
     EXPECT_EQ(outside.x, 200) << "a miss must restore the point";
 }
@@ -222,19 +234,19 @@ TEST_F(DrawTreeTest, DispatchRoutesByKind) {
     root.AddChild(a);
     root.AddChild(b);
     root.SetActiveChild(b);
-    root.Dispatch(1, 0x5000, 0, 0);
-    EXPECT_EQ(b->asked, 1) << "kind 1 goes to the active child";
-    root.Dispatch(2, 0x5000, 0, 0);
-    EXPECT_EQ(a->asked, 1) << "kind 2 goes to the first child";
-    root.Dispatch(3, 0x5000, 0, 0);
-    EXPECT_EQ(a->asked + b->asked, 4) << "kind 3 goes to every child";
-    EXPECT_EQ(root.Dispatch(4, 0x5000, 0, 0), reinterpret_cast<intptr_t>(static_cast<ssView*>(a)))
-        << "kind 4 returns the first child that does not handle the message";
+    root.Dispatch(DispatchKind::ActiveChild, 0x5000, 0, 0);
+    EXPECT_EQ(b->asked, 1) << "ActiveChild goes to the active child";
+    root.Dispatch(DispatchKind::FirstChild, 0x5000, 0, 0);
+    EXPECT_EQ(a->asked, 1) << "FirstChild goes to the first child";
+    root.Dispatch(DispatchKind::Everyone, 0x5000, 0, 0);
+    EXPECT_EQ(a->asked + b->asked, 4) << "Everyone goes to every child";
+    EXPECT_EQ(root.Dispatch(DispatchKind::FindUnhandled, 0x5000, 0, 0), MessageArg(static_cast<ssView*>(a)))
+        << "FindUnhandled returns the first child that does not handle the message";
     int count = 0;
     ssView plain;
-    EXPECT_EQ(plain.OnMessage(0, reinterpret_cast<intptr_t>(&count), 0), 1);
+    EXPECT_EQ(plain.OnMessage(0, MessageArg(&count), 0), 1);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(plain.Dispatch(7, 0, 0, 0), 1);
+    EXPECT_EQ(plain.Dispatch(static_cast<DispatchKind>(7), 0, 0, 0), 1);
 }
 
 TEST_F(DrawTreeTest, RepaintDrawsBackToFrontInsideTheClip) {

@@ -1,10 +1,14 @@
-// Timed actions: the pool limit, the step order, pausing, self-release and release order.
+// Timed actions: the pool limit, the step order, pausing, self-release, release order,
+// and what a callback may do to the pool in the middle of a step.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "lib/act.h"
+#include "lib/assert.h"
 #include "lib/errors.h"
 
 namespace {
@@ -128,6 +132,168 @@ TEST_F(ActPool, ReleaseGoesLastToFirstDepthFirstAndTellsTheParent) {
     EXPECT_EQ(FreeACTCount(), kActPoolSize - kActRoots);
     // A released record goes to the head of the free list: the next MakeACT reuses p.
     EXPECT_EQ(MakeACT(nullptr, nullptr), p);
+}
+
+}  // namespace
+
+namespace {
+
+// What a callback may do to the pool while a step runs.  The siblings a, b, c, d hang
+// under root 5 (and x, y under b for the cases on sub-actions); b's callback does the
+// case's deed at its ACT_BEGIN.
+struct MidStep {
+    std::map<std::string, ACT*> acts;
+    std::map<std::string, int> steps;       // ACT_BEGINs by name
+    std::map<std::string, int> ends;        // ACT_ENDs by name
+    std::function<void(MidStep&)> deed;
+    bool done = false;
+};
+MidStep* g_pMidStep = nullptr;
+int g_nAssertions = 0;
+
+void CountAssertion(const char*, const char*, int) { ++g_nAssertions; }
+
+int Stepper(ACT* act, int event, ACT*, int*) {
+    const std::string name = static_cast<const char*>(act->data);
+    MidStep& mid = *g_pMidStep;
+    if (event == ACT_BEGIN) {
+        ++mid.steps[name];
+        if (name == "b" && !mid.done) {
+            mid.done = true;
+            mid.deed(mid);
+        }
+    }
+    if (event == ACT_END) ++mid.ends[name];
+    return 0;
+}
+
+ACT* MakeNamed(MidStep& mid, const char* name) {
+    ACT* act = MakeACT(Stepper, const_cast<char*>(name));
+    mid.acts[name] = act;
+    return act;
+}
+
+TEST_F(ActPool, EveryLiveSiblingStepsOnceWhateverACallbackDoesMidStep) {
+    using Steps = std::map<std::string, int>;
+    struct Case {
+        const char* what;
+        std::function<void(MidStep&)> deed;
+        Steps steps;          // ACT_BEGINs of the pass
+        int freeChange;       // records returned to the free list by the pass
+        int assertions;       // reports of refused operations
+        int paused = 0;       // attached actions left paused
+    } cases[] = {
+        {"releases itself", [](MidStep& m) { ReleaseACT(m.acts["b"]); },
+         {{"a", 1}, {"b", 1}, {"c", 1}, {"d", 1}}, 3, 0},
+        {"releases its next sibling", [](MidStep& m) { ReleaseACT(m.acts["c"]); },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"d", 1}}, 1, 0},
+        {"releases its next sibling and makes a new action in its record",
+         [](MidStep& m) {
+             ReleaseACT(m.acts["c"]);
+             AddACT(kActGeneralFirst, MakeNamed(m, "new"));
+             EXPECT_EQ(m.acts["new"], m.acts["c"]) << "the record is reused at once";
+         },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"d", 1}, {"new", 1}}, 0, 0},
+        {"releases the sibling before it", [](MidStep& m) { ReleaseACT(m.acts["a"]); },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"c", 1}, {"d", 1}}, 1, 0},
+        {"releases the last sibling", [](MidStep& m) { ReleaseACT(m.acts["d"]); },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"c", 1}}, 1, 0},
+        {"releases its first sub-action", [](MidStep& m) { ReleaseACT(m.acts["x"]); },
+         {{"a", 1}, {"b", 1}, {"y", 1}, {"c", 1}, {"d", 1}}, 1, 0},
+        {"frees every action", [](MidStep&) { FreeAllACTs(); },
+         {{"a", 1}, {"b", 1}}, 6, 0},
+        {"pauses its next sibling", [](MidStep& m) { m.acts["c"]->flags &= ~ACT_ACTIVE; },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"d", 1}}, 0, 0, 1},
+        {"releases its next sibling twice",
+         [](MidStep& m) {
+             ACT* c = m.acts["c"];
+             ReleaseACT(c);
+             ReleaseACT(c);
+         },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"d", 1}}, 1, 1},
+        {"attaches its next sibling again", [](MidStep& m) { AddACT(kActFrameEnd, m.acts["c"]); },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"c", 1}, {"d", 1}}, 0, 1},
+        {"attaches itself under its own sub-action",
+         [](MidStep& m) { AddChildACT(m.acts["x"], m.acts["b"]); },
+         {{"a", 1}, {"b", 1}, {"x", 1}, {"y", 1}, {"c", 1}, {"d", 1}}, 0, 1},
+    };
+    lib::AssertHandler previous = lib::SetAssertHandler(CountAssertion);
+    for (const Case& c : cases) {
+        InitACTs();
+        MidStep mid;
+        g_pMidStep = &mid;
+        mid.deed = c.deed;
+        for (const char* name : {"a", "b", "c", "d"}) AddACT(kActGeneralFirst, MakeNamed(mid, name));
+        AddChildACT(mid.acts["b"], MakeNamed(mid, "x"));
+        AddChildACT(mid.acts["b"], MakeNamed(mid, "y"));
+        const int freeBefore = FreeACTCount();
+        g_nAssertions = 0;
+
+        RunACTs(kActGeneralFirst, kActGeneralLast);
+
+        EXPECT_EQ(mid.steps, c.steps) << c.what;
+        EXPECT_EQ(FreeACTCount() - freeBefore, c.freeChange) << c.what;
+        EXPECT_EQ(g_nAssertions, c.assertions) << c.what;
+        // The lists are whole: a second pass steps every attached action once.
+        mid.steps.clear();
+        RunACTs(kActGeneralFirst, kActGeneralLast);
+        int attached = 0;
+        for (const auto& [name, count] : mid.steps) {
+            EXPECT_EQ(count, 1) << c.what << ": " << name << " in the second pass";
+            attached += count;
+        }
+        EXPECT_EQ(attached + c.paused + FreeACTCount(), kActPoolSize - kActRoots) << c.what;
+        FreeAllACTs();
+        EXPECT_EQ(FreeACTCount(), kActPoolSize - kActRoots) << c.what;
+    }
+    lib::SetAssertHandler(previous);
+    g_pMidStep = nullptr;
+}
+
+TEST_F(ActPool, AChildReleasingItsParentEndsTheWalkWithoutTheParentsEnd) {
+    MidStep mid;
+    g_pMidStep = &mid;
+    mid.deed = [](MidStep&) {};
+    ACT* p = MakeNamed(mid, "p");
+    AddACT(kActFrameStart, p);
+    ACT* x = MakeNamed(mid, "b");   // the deed runs at "b"
+    AddChildACT(p, x);
+    AddChildACT(p, MakeNamed(mid, "y"));
+    mid.deed = [p](MidStep& m) {
+        ReleaseACT(p);
+        // The parent's record serves a new action at once; it must not get p's ACT_END.
+        AddACT(kActFrameEnd, MakeNamed(m, "new"));
+    };
+    RunACTs(kActFrameStart, kActFrameStart);
+    EXPECT_EQ(mid.steps, (std::map<std::string, int>{{"p", 1}, {"b", 1}}));
+    EXPECT_EQ(mid.ends, (std::map<std::string, int>{})) << "no ACT_END to released actions";
+    EXPECT_EQ(FreeACTCount(), kActPoolSize - kActRoots - 1);
+    g_pMidStep = nullptr;
+}
+
+TEST_F(ActPool, ReleasingARootOrAFreeRecordAndCyclesAreRefused) {
+    lib::AssertHandler previous = lib::SetAssertHandler(CountAssertion);
+    g_nAssertions = 0;
+    ReleaseACT(RootACT(3));
+    ACT* act = MakeACT(nullptr, nullptr);
+    ReleaseACT(act);
+    ReleaseACT(act);
+    AddACT(2, act);
+    EXPECT_EQ(g_nAssertions, 3);
+    EXPECT_EQ(FreeACTCount(), kActPoolSize - kActRoots) << "one record, once on the free list";
+    EXPECT_EQ(RootACT(2)->lastChild, nullptr);
+    ACT* first = MakeACT(nullptr, nullptr);
+    ACT* second = MakeACT(nullptr, nullptr);
+    EXPECT_EQ(first, act);
+    EXPECT_NE(second, act) << "the record was on the free list twice";
+    // An unattached action cannot hang under its own sub-action.
+    AddChildACT(first, second);
+    AddChildACT(second, first);
+    EXPECT_EQ(g_nAssertions, 4);
+    EXPECT_EQ(first->parent, nullptr);
+    ReleaseACT(first);
+    lib::SetAssertHandler(previous);
+    EXPECT_EQ(FreeACTCount(), kActPoolSize - kActRoots);
 }
 
 }  // namespace

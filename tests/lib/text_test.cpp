@@ -1,4 +1,4 @@
-// Code page 932 <-> UTF-16 through iconv, and UTF-8 <-> UTF-16 at the program's edges.
+// Code page 932 <-> UTF-16 through iconv.
 #include <gtest/gtest.h>
 
 #include "lib/text.h"
@@ -84,12 +84,3 @@ TEST(Cp932Test, CharactersOutsideTheCodePageBecomeOneQuestionMark) {
     EXPECT_EQ(lib::Utf16ToCp932(u"\u3042\u00E9\u3044"), "\x82\xA0?\x82\xA2");
 }
 
-TEST(Utf8Test, ConvertsBothWaysAndReplacesInvalidInput) {
-    const std::u16string text = u"Orvessa 体験版 \U0001F600";
-    EXPECT_EQ(lib::Utf8ToUtf16(lib::Utf16ToUtf8(text)), text);
-    EXPECT_EQ(lib::Utf16ToUtf8(u"体"), "\xE4\xBD\x93");
-    EXPECT_EQ(lib::Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(lib::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD") << "overlong form";
-    EXPECT_EQ(lib::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "encoded surrogate";
-    EXPECT_EQ(lib::Utf16ToUtf8(std::u16string(u"\xDC00")), "\xEF\xBF\xBD") << "lone surrogate";
-}

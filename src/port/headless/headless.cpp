@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "port/port_internal.h"
+#include "port/utf8.h"
 
 namespace port {
 namespace internal {
@@ -155,7 +156,7 @@ MsgAnswer HeadlessBackend::MessageBox(const std::u16string& title, const std::u1
                                       MsgButtons, MsgIcon, int) {
     if (m_answers.empty()) {
         Report("a message box came up with no answer queued by the input script: title \"%s\", "
-               "text \"%s\"", ToUtf8(title).c_str(), ToUtf8(text).c_str());
+               "text \"%s\"", Utf16ToUtf8(title).c_str(), Utf16ToUtf8(text).c_str());
         std::exit(2);
     }
     MsgAnswer answer = m_answers.front();

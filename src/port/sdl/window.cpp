@@ -13,6 +13,7 @@
 
 #include "port/imgui_host.h"
 #include "port/sdl/sdl_backend.h"
+#include "port/utf8.h"
 
 namespace port::internal {
 namespace {
@@ -45,7 +46,7 @@ bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height
     }
     m_width = width;
     m_height = height;
-    m_window = SDL_CreateWindow(ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    m_window = SDL_CreateWindow(Utf16ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height + imgui_host::BarHeight(), SDL_WINDOW_SHOWN);
     if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (m_window && !m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
@@ -214,7 +215,7 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
         m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
         break;
     case SDL_TEXTINPUT:
-        for (char16_t unit : FromUtf8(sdlEvent.text.text)) m_pending.push_back(Event{EventType::Char, {}, unit});
+        for (char16_t unit : Utf8ToUtf16(sdlEvent.text.text)) m_pending.push_back(Event{EventType::Char, {}, unit});
         break;
     case SDL_KEYDOWN: {
         QueueKeyDown(sdlEvent.key);
