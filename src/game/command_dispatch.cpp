@@ -17,12 +17,18 @@ constexpr size_t kKindSlots = 256;
 
 std::array<CommandHandler, kKindSlots> g_handlers{};
 
-constexpr bool kGameKinds[kKindSlots] = {
-    [1] = true, [2] = true, [3] = true, [4] = true, [8] = true, [10] = true, [14] = true,
-    [21] = true, [24] = true, [26] = true, [27] = true, [28] = true, [29] = true, [30] = true,
-    [34] = true, [35] = true, [36] = true, [37] = true, [38] = true, [39] = true, [40] = true,
-    [41] = true,
+constexpr NodeKind kGameKindList[] = {
+    NodeKind::Message, NodeKind::GRP, NodeKind::CHR, NodeKind::CHL, NodeKind::WAV, NodeKind::SEL,
+    NodeKind::VOI, NodeKind::SFS, NodeKind::TOF, NodeKind::SSL, NodeKind::END, NodeKind::END1,
+    NodeKind::END2, NodeKind::SED, NodeKind::PageBreak, NodeKind::FLS, NodeKind::S1A, NodeKind::S1B,
+    NodeKind::S1M, NodeKind::S2A, NodeKind::S2B, NodeKind::S2M,
 };
+
+constexpr std::array<bool, kKindSlots> kGameKinds = [] {
+    std::array<bool, kKindSlots> kinds{};
+    for (NodeKind kind : kGameKindList) kinds[static_cast<size_t>(kind)] = true;
+    return kinds;
+}();
 
 size_t Slot(NodeKind kind) { return static_cast<size_t>(kind); }
 

@@ -22,24 +22,26 @@ ReplayPageEnd g_replayPageEnd = nullptr;
 
 // A black full-screen sprite above the message window, opacity 0: the curtain of the end.
 // The scene's tear-down removes it with layer 23.
+DxDraw::BLTPARAMS CurtainParams(int level) {
+    DxDraw::BLTPARAMS params{};
+    params.flags = DxDraw::BLT_OPACITY;
+    params.level = static_cast<int16_t>(level);
+    return params;
+}
+
 DxDraw::DxSurfaceSprite32* RaiseCurtain() {
     DxDraw::DxDrawGroup* layer = SceneLayer(kMessageWindowLayer);
     if (layer == nullptr) return nullptr;
     auto* curtain = new DxDraw::DxSurfaceSprite32(kStageWidth, kStageHeight);
     curtain->Fill(nullptr, 0x000000, 255);
-    curtain->Params().flags = DxDraw::BLT_OPACITY;
-    curtain->Params().level = 0;
+    curtain->SetParams(CurtainParams(0));
     layer->AddChild(curtain);
     return curtain;
 }
 
 void FadeCurtainIn(DxDraw::DxSurfaceSprite32* curtain) {
     for (int level = 0; level <= 255; level += kEndingFadeStep) {
-        if (curtain != nullptr) {
-            curtain->Params().flags = DxDraw::BLT_OPACITY;
-            curtain->Params().level = static_cast<int16_t>(level);
-            curtain->Invalidate(DxDraw::kDirtyContent);
-        }
+        if (curtain != nullptr) curtain->SetParams(CurtainParams(level));
         lib::FrameStep();
     }
 }

@@ -12,7 +12,7 @@
 #include "game/stage_restore.h"
 #include "game/timed_frames.h"
 #include "lib/fixed_heap.h"
-#include "lib/list.h"
+#include "lib/ascii_case.h"
 
 namespace game {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "dxdraw/dxsurface.h"
 #include "game/character_picture.h"
 #include "game/game_archives.h"
 #include "game/layered_picture.h"
