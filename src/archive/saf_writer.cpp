@@ -225,6 +225,7 @@ void PackTree(const fs::path& folder, const fs::path& output, const PackOptions&
     uint64_t position = RoundUpToSector(BuildIndex(nodes, options).size());
     std::ofstream out(PartialPathOf(output), std::ios::binary | std::ios::trunc);
     if (!out) Fail(output, "cannot create the archive");
+    uint64_t dataEnd = 0;   // just past the last byte written
     for (Node& node : nodes) {
         if (node.isDirectory) continue;
         std::vector<unsigned char> stored = PackMember(node, ReadWhole(node.source), options.packing, node.unpackedSize);
@@ -233,10 +234,15 @@ void PackTree(const fs::path& folder, const fs::path& output, const PackOptions&
         node.storedSize = static_cast<uint32_t>(stored.size());
         out.seekp(static_cast<std::streamoff>(position));
         out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
+        if (!stored.empty()) dataEnd = position + stored.size();
         position = RoundUpToSector(position + stored.size());
     }
-    // Pad the last sector so every member's sector lies wholly inside the file.
-    std::vector<char> padding(static_cast<size_t>(position - static_cast<uint64_t>(out.tellp())), 0);
+    // Pad the last sector so every member's sector lies wholly inside the file.  An empty
+    // member writes nothing where it starts, so the padding runs from the last byte really
+    // written: an empty last member would otherwise start past the end of the file, where
+    // no reader can open it.
+    out.seekp(static_cast<std::streamoff>(dataEnd));
+    std::vector<char> padding(static_cast<size_t>(position - dataEnd), 0);
     out.write(padding.data(), static_cast<std::streamsize>(padding.size()));
     std::vector<uint8_t> index = BuildIndex(nodes, options);
     out.seekp(0);

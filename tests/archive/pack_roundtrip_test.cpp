@@ -1,6 +1,7 @@
 // saftool's writer against the readers: every version, scrambling and packing, with
 // members on both zlib paths, nested archives and code page 932 names; and the writer's
 // own checks.
+#include <cstdlib>
 #include <random>
 #include <tuple>
 
@@ -162,6 +163,26 @@ TEST(PackFolder, RefusesWhatTheFormatCannotHold) {
     saf::PackFolder(folder / "in", folder / "out.saf", {});
     Ref<IArchive> katakana(OpenArchive(folder / "out.saf"));
     EXPECT_EQ(ReadAll(katakana.get(), u"ソ.txt"), "so");
+}
+
+// An empty member placed last starts where nothing more is written: the file must still
+// reach its start, or the member cannot be opened (an empty iv.txt was "not found").
+TEST(PackFolder, AnEmptyLastMemberCanBeRead) {
+    for (int version : {5, 6}) {
+        SCOPED_TRACE(version);
+        ScratchFolder folder;
+        WriteText(folder / "in/a.txt", "first");
+        WriteText(folder / "in/b.txt", "");
+        saf::PackFolder(folder / "in", folder / "out.saf", {version, false, saf::Packing::Store});
+        Ref<IArchive> archive(OpenArchive(folder / "out.saf"));
+        ASSERT_TRUE(archive);
+        EXPECT_EQ(ReadAll(archive.get(), u"a.txt"), "first");
+        uint64_t length = 99;
+        char* text = ReadArchiveText(archive.get(), u"b.txt", nullptr, &length);
+        ASSERT_NE(text, nullptr) << "the empty member is there";
+        EXPECT_EQ(length, 0u);
+        std::free(text);
+    }
 }
 
 }  // namespace
