@@ -57,7 +57,7 @@ void TickSpeeds(game::Configuration& config) {
 // the default.
 sound::SOUNDSTARTPARAMS SoundParams(const FrameStartOptions& options, const game::Configuration& config) {
     sound::SOUNDSTARTPARAMS params{};
-    params.bOn = options.noSound ? 0 : 1;
+    params.bOn = options.soundOff ? 0 : 1;
     params.nSamplesPerSec = sound::SoundFreqToRate(config.soundFreq);
     params.bHighPriority = config.soundPriority > 0 ? 1 : 0;
     params.nChannels = kSoundChannels;
@@ -117,7 +117,7 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
     InitACTs();
     devices.actsStarted = true;
     uint32_t version = DxDraw::GetDirectXVersion();
-    lib::DebugPrintf("DirectX=%X\n", version);
+    if (options.debugLevel > 0) lib::DebugPrintf("DirectX=%X\n", version);
     if (version < kRequiredVersion) {
         ShowError(u"このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。");
         return failed;
@@ -125,8 +125,17 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
     DxDraw::DriverChooser chooser = options.selectDriver ? &ChooseDisplay : nullptr;
     game::Configuration& config = game::Config();
     const bool fullScreen = config.settings.fullScreen != 0 && !options.windowMode;
-    if (devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, fullScreen, chooser,
-                                    config.refreshRate) != 0) {
+    int displayError = 0;
+    try {
+        displayError = devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, fullScreen, chooser,
+                                                   config.refreshRate);
+    } catch (const ExceptionHandleT& e) {
+        // The run may end while the driver dialog is open (the end of an input script):
+        // as an end of the game, before the game began.
+        WriteFatalReport(e);
+        return DevicesRun{};
+    }
+    if (displayError != 0) {
         ShowError(u"ディスプレイの初期化に失敗しました。");
         return failed;
     }

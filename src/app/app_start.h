@@ -14,11 +14,12 @@ namespace app {
 // What the command line adds to the settings (game/settings.h), which give the rest:
 // the full-screen setting, the drawing speed, the text and auto speeds, the sound.
 struct FrameStartOptions {
-    bool windowMode = false;    // -W: window mode for this run whatever "FullScreen" says
-    int debugLevel = 0;         // -D; 0 removes the menu's debug popup
-    bool selectDriver = false;  // --SELDRIVER: the display is chosen in a dialog
-    bool noSound = false;       // -S: the sound device stays off
-    bool scalarKernels = false; // -M: the portable blend kernels instead of SSE2/AVX2
+    bool windowMode = false;   // -W: window mode for this run whatever "FullScreen" says
+    int debugLevel = 0;        // -D; 0 removes the menu's debug popup
+    bool selectDriver = false; // --SELDRIVER: the display is chosen in a dialog
+    bool useArchives = false;  // -A: the .saf archives even where the script folder exists
+    bool scalarKernels = false; // -M: the portable blend kernels (SelectBlendKernels(true))
+    bool soundOff = false;     // -S: start without the sound device
 };
 
 // How a run of the devices ended.

@@ -32,8 +32,7 @@ std::u16string FatalBoxText(const ExceptionHandleT& error) {
 
 void ShowFatalErrorBox(const ExceptionHandleT& error) {
     if (error.type == kExceptionOrderlyEnd) return;
-    lib::ShowMessageBox(u"Orvessa 体験版 Exception Error", FatalBoxText(error), port::MsgButtons::Ok,
-                        port::MsgIcon::Error);
+    lib::ShowErrorBox(u"Orvessa 体験版 Exception Error", FatalBoxText(error), port::MsgIcon::Error);
 }
 
 }  // namespace app

@@ -14,7 +14,8 @@ void WriteFatalReport(const ExceptionHandleT& error);
 
 // The box's text: "Type: %d\r\nSource: %s\r\nLine: %d\r\nPtr: %p\r\nMessage: %s".
 std::u16string FatalBoxText(const ExceptionHandleT& error);
-// The box titled "Orvessa 体験版 Exception Error" (nothing for the orderly end).
+// The box titled "Orvessa 体験版 Exception Error" (nothing for the orderly end; see
+// lib::ShowErrorBox for a headless run).
 void ShowFatalErrorBox(const ExceptionHandleT& error);
 
 }  // namespace app

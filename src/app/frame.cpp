@@ -136,7 +136,7 @@ void GameFrame::PumpMessages() {
         // The headless wait never blocks: with the application inactive and no event
         // queued, nothing could ever wake the game.
         if (port::Backend() == port::BackendKind::Headless) {
-            throw HarnessExit{4, "the game is inactive and no event is queued to wake it"};
+            throw HarnessExit{kExitNoWait, "the game is inactive and no event is queued to wake it"};
         }
     }
 }

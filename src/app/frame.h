@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 
+#include "app/exit_codes.h"
 #include "port/port.h"
 
 namespace DxDraw {
@@ -133,7 +134,7 @@ void RegisterFrameCommands();
 // Ends a harness run with an exit code (input script, frame limit); thrown through the
 // game to the program entry.
 struct HarnessExit {
-    int exitCode;
+    ExitCode exitCode;
     std::string message;
 };
 

@@ -4,6 +4,7 @@
 #include "port/imgui_host.h"
 #include "ui/menu_bar.h"
 #include "ui/menu_model.h"
+#include "ui/view_stack.h"
 
 namespace app {
 namespace {
@@ -16,10 +17,9 @@ constexpr int kSettleFrames = 6;
 
 ui::MenuBarView g_view;
 uint64_t g_nDrawnRevision = UINT64_MAX;   // menu revision at the last drawing
-bool g_bInstalled = false;
 int g_nSettleFrames = 0;                  // frames the bar still needs after a change
 
-void DrawMenuBar(void*) {
+void DrawMenuBar() {
     bool windowed = !port::IsFullScreen();
     g_nDrawnRevision = ui::Menu().Revision();
     if (!windowed && !Frame().MenuBarShown()) return;
@@ -30,22 +30,24 @@ void DrawMenuBar(void*) {
     }
 }
 
+// The bar at the bottom of the view stack, under the dialogs.
+class MenuBarHostView final : public ui::View {
+public:
+    void Draw() override { DrawMenuBar(); }
+};
+
+MenuBarHostView g_host;
+
 }  // namespace
 
-void InstallMenuBar() {
-    port::imgui_host::SetFrameHook(&DrawMenuBar, nullptr);
-    g_bInstalled = true;
-}
+void InstallMenuBar() { ui::PushView(g_host); }
 
-void RemoveMenuBar() {
-    port::imgui_host::SetFrameHook(nullptr, nullptr);
-    g_bInstalled = false;
-}
+void RemoveMenuBar() { ui::RemoveView(g_host); }
 
 bool MenuBarInUse() { return g_view.PopupOpen() || port::imgui_host::WantsMouse(); }
 
 bool MenuBarNeedsFrame() {
-    if (!g_bInstalled || !port::imgui_host::Available()) return false;
+    if (!ui::HasView(g_host) || !port::imgui_host::Available()) return false;
     bool overBar = port::IsFullScreen() ? Frame().MenuBarShown() : port::imgui_host::CursorOverBar();
     bool barMayChange = overBar || g_view.PopupOpen() || port::imgui_host::WantsMouse();
     if (port::imgui_host::TakeNewInput() && barMayChange) g_nSettleFrames = kSettleFrames;

@@ -59,8 +59,6 @@ IArchive* CArchive5::OpenSubArchive(std::u16string_view path) {
 }
 
 IArchive* CreateArchive5(const std::filesystem::path& path, uint32_t base) {
-    auto* archive = new CArchive5(path, base);
-    if (archive->Load()) return archive;
-    archive->Release();
-    return nullptr;
+    lib::Ref<CArchive5> archive(new CArchive5(path, base));
+    return archive->Load() ? archive.Detach() : nullptr;
 }

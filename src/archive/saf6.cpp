@@ -78,8 +78,6 @@ IArchive* CArchive6::OpenSubArchive(std::u16string_view path) {
 }
 
 IArchive* CreateArchive6(const std::filesystem::path& path, uint32_t base) {
-    auto* archive = new CArchive6(path, base);
-    if (archive->Load()) return archive;
-    archive->Release();
-    return nullptr;
+    lib::Ref<CArchive6> archive(new CArchive6(path, base));
+    return archive->Load() ? archive.Detach() : nullptr;
 }

@@ -508,14 +508,13 @@ DxSprite::DxSprite(DxSurface32* surface, const SPRITECELL* cell, uint32_t mode, 
     m_params.level = 32;
 }
 
-DxSprite::~DxSprite() {
-    if (m_bOwnsSurface && m_pSurface != nullptr) m_pSurface->Release();
+void DxSprite::TakeOwnership() {
+    if (m_ownedSurface == nullptr) m_ownedSurface.Reset(m_pSurface);
 }
 
 void DxSprite::SetSurface(DxSurface32* surface) {
-    if (m_bOwnsSurface && m_pSurface != nullptr) m_pSurface->Release();
+    m_ownedSurface.Reset();
     m_pSurface = surface;
-    m_bOwnsSurface = false;
     Invalidate(kDirtyShown);
 }
 
@@ -602,8 +601,10 @@ DxSurfaceSprite32::DxSurfaceSprite32(int width, int height, uint32_t mode, int t
     AddDirtyRect(nullptr);
 }
 
+// A sprite showing its own surface never holds a reference to itself: one it was given
+// is dropped here, uncounted, or the sprite could never end.
 int DxSurfaceSprite32::Release() {
-    m_bOwnsSurface = false;
+    (void)m_ownedSurface.Detach();
     Detach();
     if (RefCount() < 2) {
         delete this;

@@ -1,5 +1,7 @@
 #include "dxdraw/screen_surface.h"
 
+#include <utility>
+
 #include "dxdraw/screen_display.h"
 
 namespace DxDraw {
@@ -15,24 +17,15 @@ DxScreenSurface32::DxScreenSurface32() = default;
 DxScreenSurface32::~DxScreenSurface32() {
     DestroyChildren();
     m_pBackground.reset();
-    if (m_pBackBuffer != nullptr) {
-        m_pBackBuffer->ReleaseDC();
-        m_pBackBuffer->Release();
-    }
+    if (m_pBackBuffer != nullptr) m_pBackBuffer->ReleaseDC();
 }
 
 bool DxScreenSurface32::CreateBackBuffer(int width, int height) {
-    auto* buffer = new DxSurface32();
-    if (!buffer->Create(width, height)) {
-        buffer->Release();
-        return false;
-    }
+    lib::Ref<DxSurface32> buffer(new DxSurface32());
+    if (!buffer->Create(width, height)) return false;
     buffer->GetDC();
-    if (m_pBackBuffer != nullptr) {
-        m_pBackBuffer->ReleaseDC();
-        m_pBackBuffer->Release();
-    }
-    m_pBackBuffer = buffer;
+    if (m_pBackBuffer != nullptr) m_pBackBuffer->ReleaseDC();
+    m_pBackBuffer = std::move(buffer);
     m_rcScreen = RECT{0, 0, width, height};
     SetSize(width, height);
     return true;
@@ -60,7 +53,7 @@ PaintContext DxScreenSurface32::MakePaintContext(DxDisplay* display) {
     PaintContext context;
     context.display = display;
     context.present = display == nullptr || display->PresentFlag();
-    context.target = m_pBackBuffer;
+    context.target = m_pBackBuffer.get();
     context.owner = this;
     return context;
 }
@@ -100,7 +93,7 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
         RECT rect = IntersectRects(m_dirty[i], m_rcScreen);
         if (IsRectEmpty(rect)) continue;
         context.clip = rect;
-        context.target = m_pBackBuffer;
+        context.target = m_pBackBuffer.get();
         m_pBackBuffer->Fill(&rect, 0, 0);
         if (m_pBackground) m_pBackground->Draw(context);
         DxDrawGroup::Draw(context);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "dxdraw/view.h"
+#include "lib/ref.h"
 #include "port/port.h"
 
 namespace DxDraw {
@@ -60,7 +61,7 @@ public:
     int FrameSkipReload() const { return m_nSkipReload; }
 
     PaintContext MakePaintContext(DxDisplay* display);
-    DxSurface32* BackBuffer() const { return m_pBackBuffer; }
+    DxSurface32* BackBuffer() const { return m_pBackBuffer.get(); }
     const RECT& ScreenRect() const { return m_rcScreen; }
     DirtyRectList& DirtyRects() { return m_dirty; }
     // Frames that were drawn, and rectangles presented so far (for the tests and the
@@ -77,7 +78,7 @@ private:
     void TimedPresent(const port::Rect* rects, size_t count);
     port::PixelView Picture() const;
 
-    DxSurface32* m_pBackBuffer = nullptr;
+    lib::Ref<DxSurface32> m_pBackBuffer;   // its drawing context held while it is ours
     std::unique_ptr<DxSprite> m_pBackground;
     DirtyRectList m_dirty{0};
     RECT m_rcScreen{0, 0, 0, 0};

@@ -15,6 +15,7 @@
 #include "dxdraw/dxsurface.h"
 #include "dxdraw/rect.h"
 #include "dxdraw/view_matrix.h"
+#include "lib/ref.h"
 
 namespace DxDraw {
 
@@ -306,14 +307,14 @@ public:
     // Without a cell the cell is the whole surface with the hot spot at 0, 0.  The blend
     // parameters start with the mode word `mode`, opacity 32 and zeros.
     DxSprite(DxSurface32* surface, const SPRITECELL* cell, uint32_t mode, int tag = 0);
-    ~DxSprite() override;
 
     // Shows `surface` (not owned); the previous one is released when owned.
     void SetSurface(DxSurface32* surface);
     // Copies the cell (null: the whole surface).
     void SetCell(const SPRITECELL* cell);
-    // The sprite keeps one reference to the surface and releases it with itself.
-    void TakeOwnership() { m_bOwnsSurface = true; }
+    // The sprite keeps the caller's reference to the surface and releases it with itself
+    // (once, however often this is called).
+    void TakeOwnership();
 
     void GetScreenRect(const Matrix4& transform, RECT* rect) override;
     int OnMessage(int code, intptr_t arg1, intptr_t arg2) override;
@@ -335,7 +336,7 @@ protected:
 
     DxSurface32* m_pSurface;
     SPRITECELL m_cell;
-    bool m_bOwnsSurface = false;
+    lib::Ref<DxSurface32> m_ownedSurface;   // m_pSurface when the sprite owns it
     BLTPARAMS m_params;
 };
 

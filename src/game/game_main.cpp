@@ -69,8 +69,8 @@ IArchive* OpenStoryArchive(const fs::path& path, bool folder) {
 // Missing data must not end the game as if it had been played: the player is told which
 // folder was searched, and the program ends with a failure.
 GameMainEnd ReportMissingData(const fs::path& searched) {
-    lib::ShowMessageBox(u"エラー", u"データがありません。\n" + lib::Utf8ToUtf16(searched.string()),
-                        port::MsgButtons::Ok, port::MsgIcon::Error);
+    lib::ShowErrorBox(u"エラー", u"データがありません。\n" + lib::Utf8ToUtf16(searched.string()),
+                      port::MsgIcon::Error);
     return GameMainEnd::DataMissing;
 }
 

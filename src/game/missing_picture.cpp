@@ -6,12 +6,13 @@
 #include "dxdraw/dxsurface.h"
 #include "game/script_picture.h"
 #include "lib/message_box.h"
+#include "lib/ref.h"
 
 namespace game {
 
 void DrawPicturePart(IArchive* archive, std::u16string_view member, DxDraw::DxSurface* target, int x,
                      std::u16string_view label) {
-    DxDraw::DxSurface32* picture = LoadScriptPicture(archive, member, /*mayBeMissing=*/true);
+    lib::Ref<DxDraw::DxSurface32> picture(LoadScriptPicture(archive, member, /*mayBeMissing=*/true));
     if (picture == nullptr) {
         std::u16string text(label);
         text.append(u"画像ファイル ").append(member).append(u" がありません。");
@@ -19,8 +20,7 @@ void DrawPicturePart(IArchive* archive, std::u16string_view member, DxDraw::DxSu
         return;
     }
     const DxDraw::BLTPARAMS withAlpha{DxDraw::BLT_COPY | DxDraw::BLT_USEALPHA, 0, {}, 0, 0, nullptr};
-    target->Blt(x, 0, picture, nullptr, nullptr, &withAlpha);
-    picture->Release();
+    target->Blt(x, 0, picture.get(), nullptr, nullptr, &withAlpha);
 }
 
 }  // namespace game

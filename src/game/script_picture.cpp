@@ -10,6 +10,7 @@
 #include "dxdraw/dib.h"
 #include "dxdraw/dxsurface.h"
 #include "lib/errors.h"
+#include "lib/ref.h"
 
 namespace game {
 namespace {
@@ -21,11 +22,6 @@ constexpr const char* kReportSource = "script/scr_gui";
 [[noreturn]] void ThrowPictureError(int line, std::u16string message) {
     throw ExceptionHandleT{0, kReportSource, line, nullptr, std::move(message)};
 }
-
-struct SurfaceReleaser {
-    void operator()(DxSurface32* surface) const { surface->Release(); }
-};
-using OwnedSurface = std::unique_ptr<DxSurface32, SurfaceReleaser>;
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -48,9 +44,9 @@ MemberBytes ReadMember(IArchive* archive, const std::u16string& path) {
 
 // A surface holding the packed DIB, or null when it cannot hold it.
 DxSurface32* SurfaceFromDib(const void* dib, size_t bytes) {
-    OwnedSurface surface(static_cast<DxSurface32*>(DxDraw::CreateDxSurface(32)));
+    lib::Ref<DxSurface32> surface(static_cast<DxSurface32*>(DxDraw::CreateDxSurface(32)));
     if (bytes == 0 || !surface->CreateFromDib(dib, nullptr, bytes)) return nullptr;
-    return surface.release();
+    return surface.Detach();
 }
 
 DxSurface32* LoadJpeg(IArchive* archive, const std::u16string& path, std::u16string_view name) {

@@ -29,7 +29,9 @@ std::u16string_view FontName(const Settings& settings) {
 }
 
 void SetFontName(Settings& settings, std::u16string_view name) {
-    const size_t length = std::min(name.size(), std::size(settings.fontName) - 1);
+    size_t length = std::min(name.size(), std::size(settings.fontName) - 1);
+    // A cut between the two halves of a surrogate pair would leave half a character.
+    if (length < name.size() && length > 0 && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
     std::fill(std::begin(settings.fontName), std::end(settings.fontName), u'\0');
     std::copy_n(name.begin(), length, settings.fontName);
 }

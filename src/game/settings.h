@@ -41,7 +41,7 @@ static_assert(sizeof(Settings) == 80, "the settings record keeps its 80-byte lay
 
 // The font name of the record as a view (up to its NUL).
 std::u16string_view FontName(const Settings& settings);
-// Sets the font name, cut to the record's 31 characters.
+// Sets the font name, cut to the record's 31 characters (never inside a surrogate pair).
 void SetFontName(Settings& settings, std::u16string_view name);
 
 // The text speeds by index 0..3 ("MessageWait"; 0 fastest): the menu item and the

@@ -43,13 +43,10 @@ void SQLite3::Close() {
 
 int SQLite3::Prepare(SQLite3Statement** out, const char16_t* sql) {
     *out = nullptr;
-    auto* statement = new SQLite3Statement(this);
+    lib::Ref<SQLite3Statement> statement(new SQLite3Statement(this));
     int result = statement->Prepare(sql);
-    if (result != SQLITE_OK) {
-        statement->Release();
-        return result;
-    }
-    *out = statement;
+    if (result != SQLITE_OK) return result;
+    *out = statement.Detach();
     return SQLITE_OK;
 }
 
@@ -60,7 +57,7 @@ std::u16string SQLite3::ErrorMessage() const {
 
 int SQLite3::Changes() const { return m_pDB ? sqlite3_changes(m_pDB) : 0; }
 
-SQLite3Statement::SQLite3Statement(SQLite3* owner) : m_pOwner(owner) { m_pOwner->AddRef(); }
+SQLite3Statement::SQLite3Statement(SQLite3* owner) : m_pOwner(lib::Ref<SQLite3>::Share(owner)) {}
 
 SQLite3Statement::~SQLite3Statement() {
     if (m_pStmt != nullptr) {
@@ -68,7 +65,6 @@ SQLite3Statement::~SQLite3Statement() {
         sqlite3_finalize(m_pStmt);
         m_pStmt = nullptr;
     }
-    m_pOwner->Release();
 }
 
 int SQLite3Statement::Prepare(const char16_t* sql) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "lib/combase.h"
+#include "lib/ref.h"
 
 struct ISQLite3 : IUnknown {
     static constexpr IID kIid = {0x3f6a2c41, 0x7d15, 0x4b8e, {0x9c, 0x02, 0x5a, 0xe1, 0x33, 0x74, 0xc8, 0x0d}};
@@ -80,5 +81,5 @@ protected:
 
 private:
     sqlite3_stmt* m_pStmt = nullptr;   // the prepared statement, null until prepared
-    SQLite3* m_pOwner;                 // counted reference to the connection
+    lib::Ref<SQLite3> m_pOwner;        // counted reference to the connection
 };

@@ -171,4 +171,14 @@ std::string Utf16ToCp932(std::u16string_view text) {
     return result;
 }
 
+std::string_view CutCp932(std::string_view bytes, size_t maxBytes) {
+    size_t end = 0;
+    while (end < bytes.size()) {
+        const size_t width = IsCp932LeadByte(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
+        if (end + width > maxBytes || end + width > bytes.size()) break;
+        end += width;
+    }
+    return bytes.substr(0, end);
+}
+
 }  // namespace lib

@@ -36,6 +36,10 @@ constexpr bool IsCp932LeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The longest start of `bytes` of at most `maxBytes` bytes that does not end inside a
+// two-byte character (nor with a lead byte whose second byte is missing).
+std::string_view CutCp932(std::string_view bytes, size_t maxBytes);
+
 // UTF-16 <-> UTF-8: the platform layer's converter (port/utf8.h), the only one.
 using port::Utf16ToUtf8;
 using port::Utf8ToUtf16;

@@ -20,6 +20,7 @@
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
+#include "lib/ref.h"
 #include "port/port.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct Stage {
     DxDisplay display;
     DxDrawGroup* root = nullptr;
     DxScreenSurface32* screen = nullptr;
-    DxSurface32* background = nullptr;
+    lib::Ref<DxSurface32> background;
 
     bool Start(port::BackendKind backend) {
         port::StartOptions options;
@@ -61,13 +62,13 @@ struct Stage {
     }
     // A background gradient, sprites with alpha and one faded at half opacity.
     void BuildScene() {
-        background = new DxSurface32();
+        background.Reset(new DxSurface32());
         background->Create(800, 600);
         for (int band = 0; band < 12; ++band) {
             RECT rect{0, band * 50, 800, band * 50 + 50};
             background->Fill(&rect, 0x101010 * band + 0x000040, 255);
         }
-        screen->SetBackground(background);
+        screen->SetBackground(background.get());
         for (int i = 0; i < 8; ++i) {
             auto* sprite = new DxSurfaceSprite32(90, 70, BLT_COPY | BLT_USEALPHA);
             sprite->Fill(nullptr, 0x3377FF ^ (i * 0x102030), 64 + i * 24);
@@ -86,7 +87,7 @@ struct Stage {
         app::Frame().Attach(nullptr, nullptr, nullptr);
         if (screen != nullptr) screen->SetBackground(nullptr);
         delete root;
-        if (background != nullptr) background->Release();
+        background.Reset();
         display.ReleaseDisplay();
         port::Stop();
     }

@@ -1,4 +1,4 @@
-// Starts the headless backend with its 800 × 600 window and a fresh game frame wired as the
+// Starts the headless backend (tests/common) with its 800 × 600 window and a fresh game frame wired as the
 // game wires it: default settings, the menu with its debug popup, the frame's commands, the frame step that
 // the waiting loops call, and the input clock at 60 updates a second.
 #pragma once
@@ -13,15 +13,13 @@
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
+#include "../common/headless_fixture.h"
 
 namespace app {
 
 // Call through ASSERT_NO_FATAL_FAILURE: a backend that does not start ends the test.
 inline void StartHeadlessGameFrame() {
-    port::StartOptions options;
-    options.backend = port::BackendKind::Headless;
-    ASSERT_TRUE(port::Start(options));
-    ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+    ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless({}, true));
     Frame() = GameFrame();
     game::Config() = game::Configuration();
     ui::Menu().Build(true);

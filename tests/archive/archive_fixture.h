@@ -13,6 +13,7 @@
 #include "archive/archive.h"
 #include "archive/saf_format.h"
 #include "lib/assert.h"
+#include "lib/ref.h"
 
 namespace archive_test {
 
@@ -118,21 +119,7 @@ inline void PutAt(std::vector<uint8_t>& file, size_t offset, const std::vector<u
     std::copy(data.begin(), data.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-// Releases a reference-counted object at the end of a scope.
-template <class T>
-class Ref {
-public:
-    Ref(T* object = nullptr) : m_p(object) {}
-    ~Ref() { SafeRelease(m_p); }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p;
-};
+using lib::Ref;
 
 // Counts assertion failures instead of aborting, for the length of a test.
 class AssertRecorder {

@@ -126,6 +126,28 @@ TEST_F(DrawTreeTest, NewBlendParametersRepaintTheWholeSprite) {
     EXPECT_TRUE(SameRects(Frame(), {}));
 }
 
+TEST_F(DrawTreeTest, ASpriteReleasesTheSurfaceItOwnsOnce) {
+    auto* surface = new DxSurface32();
+    ASSERT_TRUE(surface->Create(4, 4));
+    surface->AddRef();   // the test's own reference
+    auto* sprite = new DxSprite(surface, nullptr, 0);
+    root.AddChild(sprite);
+    sprite->TakeOwnership();
+    sprite->TakeOwnership();
+    sprite->Destroy();
+    EXPECT_EQ(surface->RefCount(), 1) << "the sprite gave back more or less than the one reference it took";
+
+    surface->AddRef();
+    sprite = new DxSprite(surface, nullptr, 0);
+    root.AddChild(sprite);
+    sprite->TakeOwnership();
+    sprite->SetSurface(nullptr);
+    EXPECT_EQ(surface->RefCount(), 1) << "a new surface gives back the owned one";
+    sprite->Destroy();
+    EXPECT_EQ(surface->RefCount(), 1);
+    surface->Release();
+}
+
 TEST_F(DrawTreeTest, HotSpotShiftsTheScreenRectangle) {
     auto* sprite = AddSprite(30, 40, 0, 0);
     SPRITECELL cell{30, 40, 10, 20, 0, 0, 30, 40, 0};

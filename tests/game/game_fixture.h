@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../common/scratch_folder.h"
 #include "../dxdraw/picture_encoders.h"
 #include "archive/archive.h"
 #include "lib/diag.h"
@@ -34,10 +36,6 @@ inline constexpr Rgba kClear{0, 0, 0, 0};
 class ArchiveFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::temp_directory_path() /
-                   ("tamsel-game-" + std::string(info->test_suite_name()) + "-" + info->name());
-        fs::remove_all(m_folder);
         fs::create_directories(m_folder / "data");
         port::StartOptions options;
         options.backend = port::BackendKind::Headless;
@@ -50,8 +48,6 @@ protected:
         lib::CloseTrace();
         if (m_archive) m_archive->Release();
         port::Stop();
-        std::error_code error;
-        fs::remove_all(m_folder, error);
     }
 
     // The folder as an archive (made at the first call, after the files are written).
@@ -100,6 +96,11 @@ protected:
     }
 
     const std::string& Diagnostics() const { return m_diagnostics; }
+    // The trace written so far.
+    std::string TraceText() const {
+        std::ifstream in(m_folder / "trace.jsonl");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
 private:
     static std::string Field(const std::string& line, const std::string& name) {
@@ -110,7 +111,8 @@ private:
         return line.substr(begin, line.find('"', begin) - begin);
     }
 
-    fs::path m_folder;
+    testing_common::ScratchFolder m_scratch{"tamsel-game"};
+    const fs::path& m_folder = m_scratch.Path();
     IArchive* m_archive = nullptr;
     lib::DiagSink m_previousSink;
     std::string m_diagnostics;

@@ -8,7 +8,10 @@
 // picture in memory, input is whatever the input script set, and a message box takes the
 // next queued answer; a box nobody answered ends the run (exit code 2) with its title and
 // text, never with a silent default.
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -41,12 +44,40 @@ struct Service {
     uint64_t nextRunMs = 0;          // virtual time of the next run
 };
 
+// SIGTERM and SIGINT end a headless run in order, as SDL's own handlers end a windowed
+// one: the handler only sets a flag, and the next poll hands the game a Terminate.
+volatile std::sig_atomic_t g_terminateSignal = 0;
+struct sigaction g_previousTerm, g_previousInt;
+bool g_handlersInstalled = false;
+
+void OnTerminateSignal(int) { g_terminateSignal = 1; }
+
+void InstallTerminateHandlers() {
+    if (g_handlersInstalled) return;
+    struct sigaction action {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &g_previousTerm);
+    sigaction(SIGINT, &action, &g_previousInt);
+    g_terminateSignal = 0;
+    g_handlersInstalled = true;
+}
+
+void RestoreTerminateHandlers() {
+    if (!g_handlersInstalled) return;
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGINT, &g_previousInt, nullptr);
+    g_handlersInstalled = false;
+}
+
 class HeadlessBackend final : public Driver {
 public:
     bool Start() override {
         *this = HeadlessBackend();
+        InstallTerminateHandlers();
         return true;
     }
+    void Stop() override { RestoreTerminateHandlers(); }
 
     uint32_t Milliseconds() override { return static_cast<uint32_t>(m_nowMs); }
     uint64_t HighResCounter() override { return m_nowMs * 1000; }
@@ -74,6 +105,11 @@ public:
     bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height) override;
 
     bool PollEvent(Event& event) override {
+        if (g_terminateSignal) {
+            g_terminateSignal = 0;
+            event = Event{EventType::Terminate};
+            return true;
+        }
         if (m_events.empty()) return false;
         event = m_events.front();
         m_events.pop_front();
