@@ -187,13 +187,12 @@ TEST(EntryTest, AFatalErrorIsShownInABoxAndFails) {
     std::filesystem::remove_all(dir);
 }
 
-// Mend: missing data is a box naming the folder searched, not a silent success.  (Headless
-// the box comes before any frame, so no script can answer it: the run ends naming it.)
-TEST(EntryTest, MissingDataIsReportedInABox) {
+// Mend: missing data is told naming the folder searched (headless, where nobody could
+// answer a box, on stderr) and the run fails with code 1 instead of ending as a success.
+TEST(EntryTest, MissingDataIsReportedAndFails) {
     Outcome run = Tamsel("--headless --game /nonexistent/tamsel-game", std::nullopt);
-    EXPECT_EQ(run.exitCode, 2) << run.err;
-    EXPECT_NE(run.err.find("title \"エラー\", text \"データがありません。\n/nonexistent/tamsel-game/system.saf\""),
-              std::string::npos)
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("エラー: データがありません。\n/nonexistent/tamsel-game/system.saf\n"), std::string::npos)
         << run.err;
 }
 
