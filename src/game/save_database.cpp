@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "game/save_values.h"
 #include "lib/errors.h"
@@ -87,14 +88,13 @@ DxDraw::BITMAPINFOHEADER ThumbnailHeader() {
 class SaveDatabase::Query {
 public:
     Query(const SaveDatabase& db, const char16_t* sql) : m_db(db) {
-        const int result = db.m_pDB->Prepare(&m_pStatement, sql);
+        SQLite3Statement* statement = nullptr;
+        const int result = db.m_pDB->Prepare(&statement, sql);
         if (result != SQLITE_OK) throw db.DatabaseError(__LINE__, result);
+        m_pStatement.Reset(statement);
         m_pStatement->Reset();
     }
-    ~Query() {
-        m_pStatement->ClearBindings();
-        m_pStatement->Release();
-    }
+    ~Query() { m_pStatement->ClearBindings(); }
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
@@ -139,7 +139,7 @@ private:
     }
 
     const SaveDatabase& m_db;
-    SQLite3Statement* m_pStatement = nullptr;
+    lib::Ref<SQLite3Statement> m_pStatement;
 };
 
 // [SECTION] Opening, nesting, errors
@@ -161,13 +161,12 @@ void SaveDatabase::Begin() {
     if (m_nBeginCount++ > 0) return;
     m_bDoomed = false;
     m_openPath = Path();
-    auto* db = new SQLite3();
+    lib::Ref<SQLite3> db(new SQLite3());
     if (m_openPath.empty() || db->Open(lib::Utf8ToUtf16(m_openPath), m_nBusyTimeoutMs) != SQLITE_OK) {
-        db->Release();
         m_nBeginCount = 0;
         Fail(__LINE__, u"セーブファイルを開けません\n");
     }
-    m_pDB = db;
+    m_pDB = std::move(db);
     const int result = m_pDB->Exec("BEGIN;");
     if (result != SQLITE_OK) {
         ExceptionHandleT error = DatabaseError(__LINE__, result);
@@ -190,7 +189,7 @@ void SaveDatabase::End() {
         RollbackAndClose();
         throw error;
     }
-    SafeRelease(m_pDB);
+    m_pDB.Reset();
 }
 
 void SaveDatabase::Abandon() noexcept {
@@ -204,7 +203,7 @@ void SaveDatabase::RollbackAndClose() noexcept {
     // After some I/O errors SQLite has rolled back already and this fails harmlessly; a
     // rollback that cannot finish leaves its journal, which the next open plays back.
     m_pDB->Exec("ROLLBACK;");
-    SafeRelease(m_pDB);
+    m_pDB.Reset();
 }
 
 ExceptionHandleT SaveDatabase::DatabaseError(int line, int code) const {

@@ -30,6 +30,7 @@
 #include "dxdraw/dib.h"
 #include "game/save_records.h"
 #include "lib/errors.h"
+#include "lib/ref.h"
 #include "lib/sqlite.h"
 #include "script/variables.h"
 
@@ -179,7 +180,7 @@ private:
     std::string m_openPath;               // the file of the unit in progress
     int m_nBeginCount = 0;                // nesting depth of units of work
     bool m_bDoomed = false;               // an inner unit failed: the outermost rolls back
-    SQLite3* m_pDB = nullptr;             // the connection while a unit is open
+    lib::Ref<SQLite3> m_pDB;              // the connection while a unit is open
     int m_nBusyTimeoutMs = SQLite3::kDefaultBusyTimeoutMs;
     bool m_bGlobalsLoaded = false;        // LoadGlobals read or made this file
     std::function<SYSTEMTIME()> m_clock;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,12 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() /
-                 ("tamsel-archive-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                  std::to_string(reinterpret_cast<uintptr_t>(this)));
+        // Parameterised tests are named "Suite/Test/N": the slashes would make folders
+        // below the one removed at the end.
+        std::string name = "tamsel-archive-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                           std::to_string(reinterpret_cast<uintptr_t>(this));
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_path = fs::temp_directory_path() / name;
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }

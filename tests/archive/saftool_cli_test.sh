@@ -116,9 +116,14 @@ if grep -q 'filesystem error' "$work/err"; then fail "pack -o DIR shows a raw er
 mkdir -p "$work/odd/hollow"; printf 'x' > "$work/odd/f.txt"; mkfifo "$work/odd/pipe"
 "$saftool" pack -o "$work/odd.saf" "$work/odd" 2>"$work/err" || fail "pack with a FIFO"
 [ ! -s "$work/err" ] || fail "pack without --verbose talked: $(cat "$work/err")"
-"$saftool" pack --verbose -o "$work/odd.saf" "$work/odd" 2>"$work/err" || fail "pack --verbose"
-grep -q 'pipe: left out: neither a file nor a folder' "$work/err" || fail "no note on the FIFO: $(cat "$work/err")"
-grep -q 'hollow: an empty folder' "$work/err" || fail "no note on the empty folder: $(cat "$work/err")"
+for verbose in "--verbose" "-v" "-v 5 -v"; do
+  # shellcheck disable=SC2086
+  "$saftool" pack $verbose -o "$work/odd.saf" "$work/odd" 2>"$work/err" || fail "pack $verbose"
+  grep -q 'pipe: left out: neither a file nor a folder' "$work/err" || fail "no note on the FIFO ($verbose): $(cat "$work/err")"
+  grep -q 'hollow: an empty folder' "$work/err" || fail "no note on the empty folder ($verbose): $(cat "$work/err")"
+done
+"$saftool" list "$work/odd.saf" >/dev/null || fail "list after -v 5 -v"
+[ "$(head -c 2 "$work/odd.saf" | od -An -tx1 | tr -d ' ')" = 0005 ] || fail "-v 5 -v did not write version 5"
 
 "$saftool" --help >"$work/help" 2>"$work/err" || fail "--help exits non-zero"
 [ ! -s "$work/err" ] && grep -q 'version 6 with zlib' "$work/help" || fail "--help: $(cat "$work/help" "$work/err")"

@@ -1,5 +1,5 @@
 // saftool: writes and reads .saf archives.
-//   saftool pack [-v 5|6] [--scramble] [--zlib|--lzss|--store] [--verbose] -o OUT.saf DIR
+//   saftool pack [-v 5|6] [--scramble] [--zlib|--lzss|--store] [-v|--verbose] -o OUT.saf DIR
 //   saftool list X.saf           one line per file: path, stored size, unpacked size
 //                                (0 when stored), offset, separated by tabs
 //   saftool extract X.saf DIR    every file, unpacked, below DIR
@@ -28,9 +28,10 @@ namespace {
 
 constexpr char kUsage[] =
     "usage:\n"
-    "  saftool pack [-v 5|6] [--scramble] [--zlib|--lzss|--store] [--verbose] -o OUT.saf DIR\n"
+    "  saftool pack [-v 5|6] [--scramble] [--zlib|--lzss|--store] [-v|--verbose] -o OUT.saf DIR\n"
     "      packs the tree below DIR; by default version 6 with zlib (a member is kept\n"
-    "      packed only where that makes it smaller); --verbose tells what is left out\n"
+    "      packed only where that makes it smaller); -v alone (not followed by 5 or 6)\n"
+    "      or --verbose tells what the archive will not show as a file\n"
     "  saftool list X.saf\n"
     "      one line per file: path, stored size, unpacked size (0 when stored), offset\n"
     "  saftool extract X.saf DIR\n"
@@ -145,10 +146,12 @@ int Pack(const std::vector<std::string>& args) {
     std::string output, folder;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "-v" && i + 1 < args.size()) {
-            std::string version = args[++i];
-            if (version != "5" && version != "6") return Usage();
-            options.version = version[0] - '0';
+        // -v takes the version when a 5 or a 6 follows; alone it asks for the notes.
+        bool versionFollows = i + 1 < args.size() && (args[i + 1] == "5" || args[i + 1] == "6");
+        if (arg == "-v" && versionFollows) {
+            options.version = args[++i][0] - '0';
+        } else if (arg == "-v" || arg == "--verbose") {
+            onNote = [](const std::string& note) { std::fprintf(stderr, "saftool: %s\n", note.c_str()); };
         } else if (arg == "--scramble") {
             options.scramble = true;
         } else if (arg == "--zlib") {
@@ -157,8 +160,6 @@ int Pack(const std::vector<std::string>& args) {
             options.packing = saf::Packing::Lzss;
         } else if (arg == "--store") {
             options.packing = saf::Packing::Store;
-        } else if (arg == "--verbose") {
-            onNote = [](const std::string& note) { std::fprintf(stderr, "saftool: %s\n", note.c_str()); };
         } else if (arg == "-o" && i + 1 < args.size()) {
             output = args[++i];
         } else if (!arg.empty() && arg[0] != '-' && folder.empty()) {
