@@ -1,6 +1,6 @@
 #include "game/flow_commands.h"
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 #include "game/command_dispatch.h"
 #include "game/run_state.h"
 #include "game/scene.h"

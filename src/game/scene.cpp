@@ -1,6 +1,6 @@
 #include "game/scene.h"
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 #include "lib/assert.h"
 
 namespace game {

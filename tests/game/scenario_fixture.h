@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 #include "game/command_dispatch.h"
 #include "game/game_archives.h"
 #include "game/game_commands.h"
