@@ -4,6 +4,7 @@
 #include "game/game_archives.h"
 #include "game/game_sound.h"
 #include "game/script_state_app.h"
+#include "game/sound_levels.h"
 #include "game/stage_state.h"
 #include "lib/ascii_case.h"
 
@@ -13,8 +14,6 @@ namespace {
 using TextScript::NodeKind;
 using TextScript::ScriptStateNode;
 
-constexpr int kMusicChannel = 0;
-constexpr int kVoiceChannel = 3;
 constexpr uint8_t kMusicPlaying = 1;
 constexpr uint8_t kLoopPlayedOnce = 1;
 
@@ -56,8 +55,8 @@ EffectTarget TargetOf(NodeKind kind) {
     switch (kind) {
         case NodeKind::S2A:
         case NodeKind::S2B:
-        case NodeKind::S2M: return {2, kStageLoop2};
-        default: return {1, kStageLoop1};
+        case NodeKind::S2M: return {kEffectChannel2, kStageLoop2};
+        default: return {kEffectChannel1, kStageLoop1};
     }
 }
 
