@@ -141,7 +141,7 @@ void BM_SaveSlotQuickSaveAndBareSqlite(benchmark::State& state) {
     state.counters["save_vs_bare"] = best[1] / best[0];
     state.counters["quick_vs_save"] = best[2] / best[1];
 }
-BENCHMARK(BM_SaveSlotQuickSaveAndBareSqlite)->Unit(benchmark::kMillisecond)->Iterations(60)->UseRealTime();
+BENCHMARK(BM_SaveSlotQuickSaveAndBareSqlite)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 // The save dialog's list: the 99 summaries in one unit, then the selected slot's thumbnail.
 void BM_ListAndOneThumbnail(benchmark::State& state) {
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     bench::GoalReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    const char* saves = "BM_SaveSlotQuickSaveAndBareSqlite/iterations:60/real_time";
+    const char* saves = "BM_SaveSlotQuickSaveAndBareSqlite/iterations:200/real_time";
     bench::PrintGoal("save_slot_vs_bare_sqlite", reporter.Counter(saves, "save_vs_bare"), "x", "<=", 2);
     bench::PrintGoal("quick_save_vs_save_slot", reporter.Counter(saves, "quick_vs_save"), "x", "<=", 3);
     bench::PrintGoal("list_99_slots_and_one_thumbnail",

@@ -2,7 +2,7 @@
 // and DxSurfaceSprite32, and DirtyRectList.
 #include <cmath>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 
 namespace DxDraw {
 

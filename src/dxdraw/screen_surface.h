@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 #include "lib/ref.h"
 #include "port/port.h"
 

@@ -15,6 +15,7 @@
 
 #include "lib/combase.h"
 #include "lib/ref.h"
+#include "lib/ref.h"
 
 struct ISQLite3 : IUnknown {
     static constexpr IID kIid = {0x3f6a2c41, 0x7d15, 0x4b8e, {0x9c, 0x02, 0x5a, 0xe1, 0x33, 0x74, 0xc8, 0x0d}};

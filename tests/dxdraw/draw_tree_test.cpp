@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 #include "lib/assert.h"
 
 namespace DxDraw {

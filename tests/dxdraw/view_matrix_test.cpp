@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 #include "lib/assert.h"
 
 namespace DxDraw {

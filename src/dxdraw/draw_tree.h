@@ -1,4 +1,4 @@
-// dxdraw/view.h — the draw tree: views, groups and sprites, the view messages, the
+// dxdraw/draw_tree.h — the draw tree: views, groups and sprites, the view messages, the
 // dirty-rectangle list and the paint context.
 //
 // Groups hold their children in a circular list in z-order (the last child is drawn on
