@@ -32,7 +32,7 @@ struct ScriptDriver : app::FrameObserver {
     explicit ScriptDriver(app::InputScriptRunner& runner) : runner(runner) {}
     void BeforeFrame() override { runner.BeforeFrame(); }
     void AfterFrame() override {
-        if (port::FrameCount() >= kFrameLimit) throw app::HarnessExit{3, "frame limit"};
+        if (port::FrameCount() >= kFrameLimit) throw app::HarnessExit{app::kExitFrameLimit, "frame limit"};
     }
     app::InputScriptRunner& runner;
 };
