@@ -37,8 +37,9 @@ struct ScriptDriver : app::FrameObserver {
     app::InputScriptRunner& runner;
 };
 
-// The game as it stands: its screen waits for the player, frame after frame.
-void WaitForThePlayer() {
+// A game that only waits for the player, frame after frame (menu commands and closes
+// still reach the frame; only the end of the script or a stop ends it).
+int WaitForThePlayer() {
     for (;;) {
         try {
             lib::WaitClick();
