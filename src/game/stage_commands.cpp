@@ -83,7 +83,7 @@ int RaiseToFullLevel(DxDraw::DxSprite& sprite, int step, std::optional<ScriptExc
 // The album entry of a picture name, added unless the album holds it in any letter case.
 void AddAlbumEntry(std::u16string_view name) {
     const std::u16string_view entry = name.substr(0, kAlbumEntryLength);
-    std::vector<std::u16string>& album = Globals().AlbumList;
+    std::vector<std::u16string>& album = Globals().albumList;
     for (const std::u16string& held : album) {
         if (lib::EqualsIgnoreCase(held, entry)) return;
     }

@@ -2,7 +2,7 @@
 // fade sprite over the stage (when there is one), the stage sprite's blend, whether a
 // flash is up and how many views each group of the scene holds.  Messages are served by
 // a stand-in that only commits the stage (the commands under test need nothing more of
-// a message), and any command can be wrapped so that a control code passing through it
+// a message, besides playing a voice written beside it as a message does), and any command can be wrapped so that a control code passing through it
 // has the scene counted first.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/script_state_app.h"
 #include "game/stage_commands.h"
 #include "game/stage_state.h"
 #include "scenario_fixture.h"
@@ -106,6 +107,7 @@ private:
     }
     static TextScript::ScriptStateNode* CommittingMessage(game::ScriptStateNode_App& node) {
         if (s_beforeCommit) s_beforeCommit(node.Arg(0));
+        PlayVoicesBeside(node);
         try {
             game::CommitStage();
         } catch (const ScriptException&) {
@@ -113,6 +115,13 @@ private:
             throw;
         }
         return node.Next();
+    }
+    // A message runs the VOI before and after it itself, reading as kind 255 meanwhile.
+    static void PlayVoicesBeside(game::ScriptStateNode_App& node) {
+        node.m_nKind = 255;
+        for (TextScript::ScriptStateNode* beside : {node.Prev(), node.Next()})
+            if (beside != nullptr && beside->Kind() == TextScript::NodeKind::VOI) beside->Execute();
+        node.m_nKind = static_cast<uint8_t>(TextScript::NodeKind::Message);
     }
     static TextScript::ScriptStateNode* CountingWrapper(game::ScriptStateNode_App& node) {
         try {
