@@ -35,9 +35,14 @@ void PaintPersonBody(Canvas& c, const Look& k, int outfit) {
     // Neck and torso.
     c.Fill(RoundedRect(hx - 18, hy + 50, hx + 18, hy + 110, 8), Mix(k.skin, Hex(0x804030), 0.15f));
     const float top = hy + 96;
-    c.Fill(Polygon({hx - 70, top, hx + 70, top, hx + 128, top + 60, hx + 150, 600, hx - 150, 600, hx - 128, top + 60}),
+    // Arms hanging at the sides, behind the coat's front.
+    for (int side = -1; side <= 1; side += 2) {
+        c.Fill(Segment(hx + side * 112, top + 56, hx + side * 128, 540, 28), k.coatShade);
+        c.Fill(Ellipse(hx + side * 130, 560, 20, 26), k.skin);
+    }
+    c.Fill(Polygon({hx - 70, top, hx + 70, top, hx + 112, top + 40, hx + 104, 600, hx - 104, 600, hx - 112, top + 40}),
            [&](float x, float y) {
-               const float side = std::abs(x - hx) / 150.0f;
+               const float side = std::abs(x - hx) / 112.0f;
                Rgba cloth = Mix(k.coat, k.coatShade, std::clamp(side * 0.8f + (y - top) / 900.0f, 0.0f, 1.0f));
                if (outfit == 2 && std::fmod(x * 0.7f + y, 60.0f) < 8) cloth = Mix(cloth, k.trim, 0.5f);
                return cloth;
@@ -53,12 +58,18 @@ void PaintPersonBody(Canvas& c, const Look& k, int outfit) {
     c.Fill(Ellipse(hx, hy, k.headRx, k.headRy), [&](float, float y) {
         return Mix(k.skin, Mix(k.skin, Hex(0xC07060), 0.4f), std::clamp((y - hy) / (k.headRy * 3), 0.0f, 1.0f));
     });
-    const Shape fringe = k.longHair
-                             ? Union(Ellipse(hx, hy - 38, k.headRx + 8, 40),
-                                     Polygon({hx - k.headRx - 8, hy - 40, hx - 20, hy - 44, hx - 38, hy - 2, hx - k.headRx - 4, hy + 30}))
-                             : Union(Ellipse(hx, hy - 40, k.headRx + 6, 38),
-                                     Polygon({hx - k.headRx - 6, hy - 40, hx + k.headRx + 6, hy - 40, hx + 30, hy - 14,
-                                              hx, hy - 24, hx - 30, hy - 10}));
+    // The cap of the hair and the strands of the fringe falling to the brows.
+    Shape fringe = Subtract(Ellipse(hx, hy - 22, k.headRx + 8, k.headRy - 4), RoundedRect(hx - 200, hy - 30, hx + 200, hy + 200, 0));
+    const int strands = k.longHair ? 4 : 3;
+    for (int i = -strands; i <= strands; ++i) {
+        const float x = hx + i * (k.headRx / strands) * 0.95f;
+        const float tip = hy - 6 - std::abs(i) * 5.0f + (i % 2 ? 6.0f : 0.0f);
+        fringe = Union(fringe, Polygon({x - 15, hy - 40, x + 15, hy - 40, x + (i < 0 ? 5.0f : -5.0f), tip}));
+    }
+    if (k.longHair)
+        for (int side = -1; side <= 1; side += 2)
+            fringe = Union(fringe, Polygon({hx + side * (k.headRx + 8), hy - 30, hx + side * (k.headRx - 14), hy - 30,
+                                            hx + side * (k.headRx - 6), hy + 60, hx + side * (k.headRx + 4), hy + 96}));
     c.Fill(fringe, [&](float x, float y) {
         const float shine = std::exp(-std::pow((y - (hy - 56)) / 6.0f, 2.0f)) * 0.35f * (x < hx ? 1.0f : 0.5f);
         return Mix(Mix(k.hair, k.hairShade, std::clamp((y - hy + 80) / 120.0f, 0.0f, 1.0f)), Hex(0xFFFFFF), shine);

@@ -31,23 +31,24 @@ TextStyle Caption(int size, bool lit) {
 // [SECTION] SYSTEM
 
 // The message panel: white where the base colour shows fully, grey where it is darker;
-// the game masks it with the player's colour and shows it at the colour's opacity.
+// the game masks it with the player's colour and shows it at the colour's opacity.  The
+// window's text area starts 44 pixels down; its first line is the speaker's name line, so
+// a brighter tab lies behind that line.
 void PaintMessagePanel(Canvas& c) {
-    const int top = 40;
-    c.Fill(RoundedRect(2, top + 30, 798, top + 200 + 10, 14), [&](float x, float y) {
-        const float t = (y - top - 30) / 170.0f;
-        const float wave = 0.04f * std::sin(x * 0.045f + std::sin(y * 0.05f) * 2.0f);
-        const float g = 0.98f - 0.22f * t + wave;
+    const float top = 40;   // the panel's row 0 in this picture
+    c.Fill(RoundedRect(2, top + 28, 798, top + 210, 16), [&](float x, float y) {
+        const float t = (y - top - 28) / 172.0f;
+        const float wave = 0.025f * std::sin(x * 0.03f + std::sin(y * 0.04f) * 1.5f);
+        const float g = 0.92f - 0.16f * t + wave;
         return Rgba{g, g, g, 1.0f};
     });
-    // The name tab and the bright rims.
-    c.Fill(RoundedRect(6, top + 4, 236, top + 44, 10), [&](float, float y) {
-        const float g = 1.0f - 0.15f * (y - top - 4) / 40.0f;
+    c.Fill(RoundedRect(6, top + 36, 250, top + 84, 12), [&](float x, float) {
+        const float g = 1.0f - 0.1f * (x - 6) / 244.0f;
         return Rgba{g, g, g, 1.0f};
     });
-    c.Fill(Segment(18, top + 34, 782, top + 34, 1.2f), Hex(0xFFFFFF));
-    c.Fill(Segment(18, top + 194, 782, top + 194, 0.8f), Hex(0xB0B0B0));
-    for (int i = 0; i < 5; ++i) c.Fill(Circle(740.0f - i * 14.0f, top + 20.0f, 2.0f + (i == 0)), Hex(0xFFFFFF, 0.8f));
+    c.Fill(Segment(14, top + 84, 244, top + 84, 0.9f), Hex(0xFFFFFF));
+    c.Fill(Segment(20, top + 31, 780, top + 31, 1.0f), Hex(0xFFFFFF));
+    c.Fill(Segment(20, top + 196, 780, top + 196, 0.8f), Hex(0x9A9A9A));
 }
 
 void PaintClickIcons(Canvas& c) {
@@ -147,7 +148,6 @@ void PaintTitleBackground(Canvas& c, const Canvas& square) {
 
 void PaintButton(Canvas& c, int x, int y, int w, int h, const char* caption, bool lit, int textSize) {
     const float l = float(x), t = float(y), r = float(x + w), b = float(y + h);
-    if (lit) c.Glow(l + w / 2.0f, t + h / 2.0f, w * 0.55f, Hex(0xFFC860, 0.35f));
     c.Fill(RoundedRect(l + 2, t + 2, r - 2, b - 2, h / 2.5f), [&](float, float py) {
         const float v = (py - t) / float(h);
         return lit ? WithAlpha(Mix(Hex(0xC88A30), Hex(0x6A3A10), v), 0.92f)

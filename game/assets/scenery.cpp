@@ -148,11 +148,16 @@ void PaintHarbourSquare(Canvas& c, TimeOfDay time) {
     const bool dark = time == TimeOfDay::Dusk || time == TimeOfDay::Night;
     PaintSea(c, time, horizon, 380, time == TimeOfDay::Dusk ? 560.0f : -1.0f, Hex(0xFFE6B0), 7);
     PaintLighthouse(c, 690, 372, 150, dark);
-    PaintTown(c, 410, -20, 420, time == TimeOfDay::Dusk ? Hex(0x6A4A6A) : Hex(0xD8C8B0),
-              time == TimeOfDay::Dusk ? Hex(0x3A2440) : Hex(0x9A4A3A), dark, 9);
-    c.Fill(RoundedRect(0, 378, kW, 412, 0), Hex(time == TimeOfDay::Dusk ? 0x4A3A48 : 0x8A8078));
-    PaintPavement(c, 410, time == TimeOfDay::Dusk ? Hex(0x8A6A68) : Hex(0xC8B8A0),
-                  time == TimeOfDay::Dusk ? Hex(0x4A3A4A) : Hex(0x9A8C80));
+    // Walls, roofs, the quay's edge and the paving near and far, by the light of the hour.
+    struct Palette {
+        uint32_t wall, roof, quay, near, far;
+    };
+    const Palette palette = time == TimeOfDay::Dusk    ? Palette{0x6A4A6A, 0x3A2440, 0x4A3A48, 0x8A6A68, 0x4A3A4A}
+                            : time == TimeOfDay::Night ? Palette{0x3A3A5A, 0x22223A, 0x2A2A3C, 0x4A4A62, 0x24243A}
+                                                       : Palette{0xD8C8B0, 0x9A4A3A, 0x8A8078, 0xC8B8A0, 0x9A8C80};
+    PaintTown(c, 410, -20, 420, Hex(palette.wall), Hex(palette.roof), dark, 9);
+    c.Fill(RoundedRect(0, 378, kW, 412, 0), Hex(palette.quay));
+    PaintPavement(c, 410, Hex(palette.near), Hex(palette.far));
     for (float x : {470.0f, 610.0f, 760.0f}) {
         c.Fill(RoundedRect(x - 4, 300, x + 4, 560, 3), Hex(0x2A2030));
         c.Fill(RoundedRect(x - 14, 286, x + 14, 316, 5), Hex(0x3A3040));
