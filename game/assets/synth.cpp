@@ -274,7 +274,7 @@ Pcm Speak(std::string_view romaji, double pitch, double formantScale, uint32_t s
             }
             const double voiced = formant[0].Run(source) * 1.0 + formant[1].Run(source) * 0.6 + formant[2].Run(source) * 0.25;
             if (t < consonantLength && !IsVoicedHum(syllable.consonant)) {
-                v = hiss.Run(Hash01(int(first + i), 3, seed) * 2.0 - 1.0) * 0.8 + voiced * 0.2;
+                v = hiss.Run(Hash01(int(first + i), 3, seed) * 2.0 - 1.0) * (IsHiss(syllable.consonant) ? 0.3 : 0.15) + voiced * 0.2;
             } else {
                 const double rise = std::min(1.0, (t - consonantLength + 0.012) / 0.02);
                 const double fall = std::min(1.0, (kMora - t) / 0.03);
