@@ -12,13 +12,14 @@
 
 #include <pixman.h>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/frame.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
+#include "lib/ref.h"
 #include "port/port.h"
 
 namespace {
@@ -33,10 +34,10 @@ class Scene {
 public:
     Scene() {
         screen.CreateBackBuffer(800, 600);
-        background = new DxSurface32();
+        background.Reset(new DxSurface32());
         background->Create(800, 600);
         background->Fill(nullptr, 0x336699, 255);
-        screen.SetBackground(background);
+        screen.SetBackground(background.get());
         for (int i = 0; i < kSprites; ++i) {
             auto* sprite = new DxSurfaceSprite32(32, 32, BLT_COPY | BLT_USEALPHA);
             sprite->Fill(nullptr, 0x10101 * (i * 8), 200);
@@ -47,18 +48,15 @@ public:
         context = screen.MakePaintContext(nullptr);
         Repaint(true);
     }
-    ~Scene() {
-        screen.SetBackground(nullptr);
-        background->Release();
-    }
+    ~Scene() { screen.SetBackground(nullptr); }
     // Collection, repaint and commit, without presenting.
     void Repaint(bool full) {
         screen.Redraw(full, context, false);
         screen.CommitFrame();
     }
 
+    lib::Ref<DxSurface32> background;   // outlives the screen that shows it
     DxScreenSurface32 screen;
-    DxSurface32* background;
     DxSurfaceSprite32* sprites[kSprites];
     PaintContext context;
 };
@@ -86,9 +84,10 @@ void BM_CrossFadeFrame(benchmark::State& state) {
     picture->Fill(nullptr, 0xCC8844, 255);
     scene.screen.AddChild(picture);
     int level = 0;
+    BLTPARAMS params = picture->Params();
     for (auto _ : state) {
-        picture->Params().level = static_cast<int16_t>(level++ & 255);
-        picture->Invalidate(kDirtyShown);
+        params.level = static_cast<int16_t>(level++ & 255);
+        picture->SetParams(params);
         scene.Repaint(false);
     }
 }
@@ -124,7 +123,7 @@ void BM_HeadlessStaticFrame(benchmark::State& state) {
     port::OpenWindow(u"bench", 800, 600);
     InitACTs();
     app::InputStart(1.0 / 60);
-    app::Menu().Build(false);
+    ui::Menu().Build(false);
     auto* root = new DxDrawGroup();
     auto* screen = new DxScreenSurface32();
     screen->CreateBackBuffer(800, 600);

@@ -29,15 +29,14 @@ constexpr int kWidth = 800, kHeight = 600;
 // [SECTION] DrawChar
 
 void BM_DrawCharCachedAntiAliasedBoldShadow(benchmark::State& state) {
-    DxFont* font = new DxFont();
+    lib::Ref<DxFont> font(new DxFont());
     if (!font->SetFont(u"ＭＳ 明朝", 32)) {
         state.SkipWithError("no Japanese font");
-        font->Release();
         return;
     }
     auto surface = MakeSurface(800, 600);
     DxTextData text;
-    text.pFont = font;
+    text.pFont = font.get();
     text.rect = RECT{100, 100, 700, 500};
     text.flags = TEXT_ANTIALIAS | TEXT_BOLD | TEXT_SHADOW;
     text.Begin(surface.get());   // held across the characters, so the glyph stays cached
@@ -46,7 +45,6 @@ void BM_DrawCharCachedAntiAliasedBoldShadow(benchmark::State& state) {
         surface->DrawChar(text, u'語');
     }
     text.End();
-    font->Release();
 }
 BENCHMARK(BM_DrawCharCachedAntiAliasedBoldShadow)->Unit(benchmark::kMicrosecond) FASTEST_OF_5;
 

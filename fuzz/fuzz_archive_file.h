@@ -1,11 +1,14 @@
-// Shared by the archive fuzz targets: the input written to a scratch file of this process
-// (the readers open archives by path), and a walk over everything an archive offers.
+// Shared by the archive fuzz targets: the input held in an in-memory file of this process
+// (the readers open archives by path, and /proc/self/fd/N is one that leaves nothing on
+// disk), and a walk over everything an archive offers.
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -13,15 +16,28 @@
 
 namespace fuzz {
 
+inline int ScratchDescriptor() {
+    static const int descriptor = [] {
+        int fd = memfd_create("tamsel-fuzz.saf", 0);
+        if (fd < 0) std::abort();
+        return fd;
+    }();
+    return descriptor;
+}
+
 inline const std::filesystem::path& ScratchPath() {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tamsel-fuzz-" + std::to_string(std::random_device{}()) + ".saf");
+    static const std::filesystem::path path = "/proc/self/fd/" + std::to_string(ScratchDescriptor());
     return path;
 }
 
 inline void WriteScratch(const uint8_t* data, size_t size) {
-    std::ofstream out(ScratchPath(), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    int fd = ScratchDescriptor();
+    if (ftruncate(fd, 0) != 0) std::abort();
+    for (size_t done = 0; done < size;) {
+        ssize_t written = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (written <= 0) std::abort();
+        done += static_cast<size_t>(written);
+    }
 }
 
 // Reads every listed member whole, through a stream and a view, and looks a few paths up.

@@ -2,43 +2,27 @@
 
 #include <algorithm>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/driver_choice.h"
 #include "app/frame.h"
 #include "app/input.h"
-#include "app/menu.h"
 #include "app/menu_bar_host.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
+#include "game/settings.h"
 #include "lib/diag.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "lib/message_box.h"
-#include "lib/message_speed.h"
 #include "lib/text.h"
 #include "port/window_display.h"
+#include "ui/menu_model.h"
 
 namespace app {
 namespace {
 
 constexpr int kGameDepth = 24;
 constexpr uint32_t kRequiredVersion = 0x700;
-
-// The radio items of the text speed by index 0..3, of the auto speed by index 0..4, and
-// of the drawing speed by "SkipFrame".
-constexpr int kTextSpeedItems[4] = {40020, 40019, 40018, 40017};
-constexpr int kAutoSpeedItems[5] = {40021, 40025, 40024, 40023, 40022};
-
-int DrawSpeedItem(int skipFrame) {
-    switch (skipFrame) {
-        case 0: return 40009;
-        case 2: return 40005;
-        case 4: return 40006;
-        case 8: return 40007;
-        case 16: return 40008;
-        default: return 40004;
-    }
-}
 
 bool g_bEndedWindowed = true;
 
@@ -56,15 +40,13 @@ void ReportFatal(const ExceptionHandleT& e) {
     lib::DebugPrintf(" Message: %s\n", lib::Utf16ToUtf8(e.message).c_str());
 }
 
-// The menu ticks and the speeds of the settings.  Indices beyond the tables take the
-// slowest entry (the INI may hold any number).
-void ApplySpeeds(const FrameStartOptions& options) {
-    int text = std::clamp(options.messageWait, 0, 3);
-    int autoSpeed = std::clamp(options.messageSkip, 0, 4);
-    Menu().CheckRadio(40017, 40020, kTextSpeedItems[text]);
-    lib::MessageSpeedPercent = lib::kMessageSpeedPercents[text];
-    Menu().CheckRadio(40021, 40025, kAutoSpeedItems[autoSpeed]);
-    lib::AutoWaitMs = lib::kAutoWaitsMs[autoSpeed];
+// The menu ticks of the speeds in force.  The settings hold the speeds already; an
+// index the INI file gave beyond a table was taken as that table's slowest entry.
+void TickSpeeds(game::Configuration& config) {
+    config.SetMessageWait(config.messageWait);
+    config.SetMessageSkip(config.messageSkip);
+    ui::Menu().CheckRadio(ui::kCmdTextSlow, ui::kCmdTextFastest, game::kTextSpeeds[config.messageWait].command);
+    ui::Menu().CheckRadio(ui::kCmdAutoOff, ui::kCmdAutoFastest, game::kAutoSpeeds[config.messageSkip].command);
 }
 
 // What is up: stopped in the reverse order when the run ends, however it ends.
@@ -95,27 +77,38 @@ int RunWithDevices(const FrameStartOptions& options, const std::function<void()>
     InitACTs();
     devices.actsStarted = true;
     uint32_t version = DxDraw::GetDirectXVersion();
-    lib::DebugPrintf("DirectX=%X\n", version);
+    if (options.debugLevel > 0) lib::DebugPrintf("DirectX=%X\n", version);
     if (version < kRequiredVersion) {
         ShowError(u"このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。");
         return 1;
     }
     DxDraw::DriverChooser chooser = options.selectDriver ? &ChooseDisplay : nullptr;
-    if (devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, options.fullScreen, chooser, 0) != 0) {
+    game::Configuration& config = game::Config();
+    const bool fullScreen = config.settings.fullScreen != 0 && !options.windowMode;
+    int displayError = 0;
+    try {
+        displayError = devices.display.OpenDisplay(kClientWidth, kClientHeight, kGameDepth, fullScreen, chooser, 0);
+    } catch (const ExceptionHandleT& e) {
+        // The run may end while the driver dialog is open (the end of an input script):
+        // as an end of the game, before the game began.
+        ReportFatal(e);
+        return 0;
+    }
+    if (displayError != 0) {
         ShowError(u"ディスプレイの初期化に失敗しました。");
         return 1;
     }
     if (devices.display.DisplayIndex() != 0) port::MoveWindowToDisplay(devices.display.DisplayIndex());
     devices.root = new DxDraw::DxDrawGroup();
     InputStart(1.0 / 60);
-    Menu().Build(options.debugLevel > 0);
-    ApplySpeeds(options);
+    ui::Menu().Build(options.debugLevel > 0);
+    TickSpeeds(config);
     devices.screen = new DxDraw::DxScreenSurface32();
     if (!devices.screen->CreateBackBuffer(kClientWidth, kClientHeight)) return 1;
-    Menu().CheckRadio(40004, 40009, DrawSpeedItem(options.skipFrame));
+    ui::Menu().CheckRadio(ui::kCmdDrawNormal, ui::kCmdDrawAuto, game::DrawSpeedOf(config.skipFrame).command);
     devices.root->AddChild(devices.screen);
     Frame().Attach(&devices.display, devices.screen, devices.root);
-    Frame().StartSkipFrame(options.skipFrame);
+    Frame().StartSkipFrame(config.skipFrame);
     RegisterFrameCommands();
     lib::SetFrameStepFunction(&FrameStep);
     InstallMenuBar();

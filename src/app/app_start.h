@@ -8,15 +8,16 @@
 
 namespace app {
 
+// What the command line adds to the settings (game/settings.h), which give the rest:
+// the full-screen setting, the drawing speed and the text and auto speeds.
 struct FrameStartOptions {
-    bool fullScreen = false;   // "FullScreen" without -W
+    bool windowMode = false;   // -W: window mode for this run whatever "FullScreen" says
     int debugLevel = 0;        // -D; 0 removes the menu's debug popup
     bool selectDriver = false; // --SELDRIVER: the display is chosen in a dialog
-    int skipFrame = 1;         // "SkipFrame"
-    int messageWait = 2;       // "MessageWait", text speed index 0..3
-    int messageSkip = 3;       // "MessageSkip", auto speed index 0..4
+    bool useArchives = false;  // -A: the .saf archives even where the script folder exists
+    bool scalarKernels = false;// -M: the portable blend kernels (SelectBlendKernels(true))
+    bool soundOff = false;     // -S: start without the sound device
 };
-
 // Starts the devices, runs `game`, stops the devices.  Returns 0 after a normal end or an
 // orderly end of the game (quit), 1 when a device fails to start.  A fatal error that
 // leaves the game is written to the diagnostic output and ends the run the same way;

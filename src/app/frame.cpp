@@ -1,19 +1,25 @@
 #include "app/frame.h"
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/input.h"
-#include "app/menu.h"
 #include "app/menu_bar_host.h"
 #include "dxdraw/screen_display.h"
+#include "game/settings.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/diag.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "lib/message_box.h"
-#include "lib/message_speed.h"
 #include "lib/trace.h"
+#include "ui/accelerators.h"
+#include "ui/command_registry.h"
+#include "ui/menu_model.h"
 
 namespace app {
+
+// The menu commands, the window's menu and the command registry.
+using namespace ui;
+
 namespace {
 
 GameFrame g_frame;
@@ -21,21 +27,6 @@ GameFrame g_frame;
 // Source lines the quit and the reports name (fixed by the reports, not our lines).
 constexpr int kQuitLinePump = 295;
 constexpr int kQuitLineF12 = 329;
-
-// The drawing-speed items 40004..40009 by "SkipFrame" and the skip reload they set.
-struct DrawSpeed {
-    int command;
-    int skipFrame;
-    int reload;
-};
-constexpr DrawSpeed kDrawSpeeds[] = {
-    {40004, 1, 0}, {40005, 2, 1}, {40006, 4, 3}, {40007, 8, 7}, {40008, 16, 15}, {40009, 0, 0},
-};
-
-// Text speed items 40017..40020 give index 3..0; auto speed items 40021..40025 give
-// index 0, 4, 3, 2, 1.
-int TextSpeedIndex(int command) { return kCmdTextFastest - command; }
-int AutoSpeedIndex(int command) { return command == kCmdAutoOff ? 0 : kCmdAutoFastest - command + 1; }
 
 }  // namespace
 
@@ -47,7 +38,7 @@ void GameFrame::Attach(DxDraw::DxDisplay* display, DxDraw::DxScreenSurface32* sc
     m_pScreen = screen;
     m_pRoot = root;
     if (m_pDisplay != nullptr) m_bMenuBarShown = m_pDisplay->IsWindowed();
-    if (m_pScreen != nullptr) SetSkipFrame(m_nSkipFrame);
+    if (m_pScreen != nullptr) SetSkipFrame(SkipFrame());
 }
 
 [[noreturn]] void ThrowQuit(int line) {
@@ -64,7 +55,7 @@ void GameFrame::OnKeyDown(const port::Event& event) {
     keys.z = event.key == dik::kZ;
     keys.alt = event.alt;
     keys.ctrl = event.ctrl;
-    if (int command = TranslateAccelerator(keys)) OnCommand(command);
+    if (MenuCommand command = TranslateAccelerator(keys)) OnCommand(command);
 }
 
 void GameFrame::PostCommand(int id) { m_commands.push_back(id); }
@@ -145,7 +136,7 @@ void GameFrame::PumpMessages() {
         // The headless wait never blocks: with the application inactive and no event
         // queued, nothing could ever wake the game.
         if (port::Backend() == port::BackendKind::Headless) {
-            throw HarnessExit{4, "the game is inactive and no event is queued to wake it"};
+            throw HarnessExit{kExitNoWait, "the game is inactive and no event is queued to wake it"};
         }
     }
 }
@@ -158,15 +149,19 @@ void GameFrame::ThrowPendingRequest() {
 }
 
 // Draws the tree; in the automatic setting a frame that was really drawn sets the skip
-// count to the time it took, in 16 ms steps.
+// count to the time its repaint took, in 16 ms steps.  The present is left out: with
+// vsync it waits for the display refresh, and counting that wait would skip every other
+// frame of a game that draws in a fraction of a frame.
 void GameFrame::DrawTree() {
     if (m_pScreen == nullptr || m_pRoot == nullptr) return;
-    lib::MillisecondTimer timer;
-    timer.Start();
+    const uint64_t start = port::HighResCounter();
+    const uint64_t presentBefore = m_pScreen->PresentTicks();
     DxDraw::PaintContext context = m_pScreen->MakePaintContext(m_pDisplay);
     m_pRoot->Draw(context);
-    if (m_nSkipFrame == 0 && m_pScreen->FrameSkipCounter() == m_pScreen->FrameSkipReload()) {
-        int skip = static_cast<int>(timer.ElapsedMs() / 16);
+    if (SkipFrame() == 0 && m_pScreen->FrameSkipCounter() == m_pScreen->FrameSkipReload()) {
+        uint64_t presenting = m_pScreen->PresentTicks() - presentBefore;
+        uint64_t repaintMs = (port::HighResCounter() - start - presenting) * 1000 / port::HighResFrequency();
+        int skip = static_cast<int>(repaintMs / 16);
         m_pScreen->SetFrameSkip(skip, skip);
     }
 }
@@ -189,10 +184,10 @@ void GameFrame::Step() {
     if (m_pDisplay != nullptr && !m_pDisplay->IsWindowed()) {
         TrackMenuOverlay(raw.cursorY, MenuBarInUse());
     }
-    RunACTs(0, 0);
-    RunACTs(1, 1);
+    RunACTs(kActFrameStart, kActFrameStart);
+    RunACTs(kActBeforeUpdate, kActBeforeUpdate);
     if (m_pRoot != nullptr) m_pRoot->Update();
-    RunACTs(2, 2);
+    RunACTs(kActAfterUpdate, kActAfterUpdate);
     uint64_t presentedBefore = m_pScreen != nullptr ? m_pScreen->PresentedRects() : 0;
     DrawTree();
     // A frame that repainted nothing presents nothing, unless the menu bar must be drawn.
@@ -200,10 +195,10 @@ void GameFrame::Step() {
     if (m_pScreen != nullptr && m_pScreen->PresentedRects() == presentedBefore && barNeedsFrame) {
         m_pScreen->PresentUnchanged();
     }
-    RunACTs(3, 3);
-    RunACTs(4, 4);
-    RunACTs(5, 14);
-    RunACTs(15, 15);
+    RunACTs(kActAfterDraw, kActAfterDraw);
+    RunACTs(kActAfterDrawLate, kActAfterDrawLate);
+    RunACTs(kActGeneralFirst, kActGeneralLast);
+    RunACTs(kActFrameEnd, kActFrameEnd);
     port::WaitNextFrame();
     if (m_pObserver != nullptr) m_pObserver->AfterFrame();
 }
@@ -228,10 +223,12 @@ void GameFrame::TrackMenuOverlay(int cursorY, bool barInUse) {
     Menu().Touch();
 }
 
+int GameFrame::SkipFrame() const { return game::Config().skipFrame; }
+
 void GameFrame::SetSkipFrame(int skipFrame) {
-    m_nSkipFrame = skipFrame;
+    game::Config().skipFrame = skipFrame;
     if (m_pScreen == nullptr) return;
-    for (const DrawSpeed& speed : kDrawSpeeds) {
+    for (const game::DrawSpeed& speed : game::kDrawSpeeds) {
         if (speed.skipFrame == skipFrame) {
             m_pScreen->SetFrameSkip(speed.reload, speed.reload);
             return;
@@ -240,7 +237,7 @@ void GameFrame::SetSkipFrame(int skipFrame) {
 }
 
 void GameFrame::StartSkipFrame(int skipFrame) {
-    m_nSkipFrame = skipFrame;
+    game::Config().skipFrame = skipFrame;
     int count = skipFrame == 0 ? 1 : skipFrame - 1;
     if (m_pScreen != nullptr) m_pScreen->SetFrameSkip(count, count);
 }
@@ -255,7 +252,7 @@ void RegisterFrameCommands() {
     commands.Register(kCmdBackToTitle, [](int) { Frame().PendingRequest = kRequestBackToTitle; });
     commands.RegisterRange(kCmdDrawNormal, kCmdDrawAuto, [](int id) {
         Menu().CheckRadio(kCmdDrawNormal, kCmdDrawAuto, id);
-        Frame().SetSkipFrame(kDrawSpeeds[id - kCmdDrawNormal].skipFrame);
+        Frame().SetSkipFrame(game::DrawSpeedOfCommand(id)->skipFrame);
     });
     commands.Register(kCmdStepBack, [](int) {
         port::MsgAnswer answer = lib::ShowMessageBox(
@@ -265,11 +262,11 @@ void RegisterFrameCommands() {
     });
     commands.RegisterRange(kCmdTextSlow, kCmdTextFastest, [](int id) {
         Menu().CheckRadio(kCmdTextSlow, kCmdTextFastest, id);
-        lib::MessageSpeedPercent = lib::kMessageSpeedPercents[TextSpeedIndex(id)];
+        game::Config().SetMessageWait(game::TextSpeedIndex(id));
     });
     commands.RegisterRange(kCmdAutoOff, kCmdAutoFastest, [](int id) {
         Menu().CheckRadio(kCmdAutoOff, kCmdAutoFastest, id);
-        lib::AutoWaitMs = lib::kAutoWaitsMs[AutoSpeedIndex(id)];
+        game::Config().SetMessageSkip(game::AutoSpeedIndex(id));
     });
 }
 

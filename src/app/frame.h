@@ -14,6 +14,7 @@
 #include <deque>
 #include <string>
 
+#include "app/exit_codes.h"
 #include "port/port.h"
 
 namespace DxDraw {
@@ -73,7 +74,7 @@ public:
 
     // The close question; a yes sets QuitRequested.
     void ConfirmClose();
-    // Command 40001: between window and full screen, with the menu bar taken off the
+    // kCmdToggleFullScreen: between window and full screen, with the menu bar taken off the
     // window for full screen and put back when the result is window mode.
     void SwitchFullScreen();
     // Full screen: the menu bar shows while the cursor is in the top two rows of the
@@ -83,12 +84,14 @@ public:
     void TrackMenuOverlay(int cursorY, bool barInUse);
     bool MenuBarShown() const { return m_bMenuBarShown; }
 
-    // "SkipFrame" (1, 2, 4, 8, 16; 0 automatic) and the screen's counter and reload.
+    // "SkipFrame" (1, 2, 4, 8, 16; 0 automatic) into the settings (game/settings.h), and
+    // the screen's counter and reload.
     void SetSkipFrame(int skipFrame);
     // At start-up: the screen skips "SkipFrame" - 1 frames (1 in the automatic setting)
     // whatever the value, also one no menu item names.
     void StartSkipFrame(int skipFrame);
-    int SkipFrame() const { return m_nSkipFrame; }
+    // The drawing speed in force, as the settings hold it.
+    int SkipFrame() const;
 
     void SetObserver(FrameObserver* observer) { m_pObserver = observer; }
     FrameObserver* Observer() const { return m_pObserver; }
@@ -111,7 +114,6 @@ private:
     bool m_bActive = true;            // the frame's own active flag
     bool m_bSurfaceLost = false;      // restore on reactivation
     bool m_bMenuBarShown = true;
-    int m_nSkipFrame = 1;
 };
 
 // The game's window.
@@ -125,13 +127,14 @@ void PumpMessages();
 // trace event {"ev":"quit"}.
 [[noreturn]] void ThrowQuit(int line);
 
-// The commands this layer serves: 40000, 40001, 40003, 40004-40009, 40012, 40017-40025.
+// The commands this layer serves: quit, full screen, back to title, the drawing, text and
+// auto speeds, step back (ui/menu_command.h).
 void RegisterFrameCommands();
 
 // Ends a harness run with an exit code (input script, frame limit); thrown through the
 // game to the program entry.
 struct HarnessExit {
-    int exitCode;
+    ExitCode exitCode;
     std::string message;
 };
 

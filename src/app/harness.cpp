@@ -1,5 +1,8 @@
 #include "app/harness.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +12,7 @@
 #include "lib/frame_input.h"
 #include "lib/message_box.h"
 #include "lib/text.h"
+#include "ui/dialog_stack.h"
 
 namespace app {
 namespace {
@@ -47,7 +51,7 @@ bool IsControlCharacter(char16_t ch) { return ch < 0x20 || ch == 0x7F; }
 InputScriptRunner::InputScriptRunner(std::string fileName, std::vector<InputCommand> commands)
     : m_fileName(std::move(fileName)), m_commands(std::move(commands)) {}
 
-void InputScriptRunner::Stop(const InputCommand& command, int exitCode, const std::string& message) {
+void InputScriptRunner::Stop(const InputCommand& command, ExitCode exitCode, const std::string& message) {
     throw HarnessExit{exitCode, m_fileName + ":" + std::to_string(command.line) + ": " + message};
 }
 
@@ -68,6 +72,8 @@ void InputScriptRunner::BeforeFrame() {
             m_bStarted = true;
             m_nProgress = 0;
             m_nWaitStart = port::Milliseconds();
+            // Converted once: a long text types one character a frame.
+            if (command.kind == InputCommandKind::Type) m_typing = lib::Utf8ToUtf16(command.text);
         }
         if (!Apply(command)) return;
         ++m_nNext;
@@ -90,7 +96,7 @@ bool InputScriptRunner::RunFrames(const InputCommand& command) {
 bool InputScriptRunner::RunSync(const InputCommand& command) {
     if (lib::WaitingForPlayer() && port::FrameCount() != m_nInputFrame) return true;
     if (m_nProgress >= command.a) {
-        Stop(command, 4, "the game did not wait for the player within " +
+        Stop(command, kExitNoWait, "the game did not wait for the player within " +
                              std::to_string(command.a) + " frames");
     }
     ++m_nProgress;
@@ -120,12 +126,39 @@ bool InputScriptRunner::RunTwoPhase(const InputCommand& command) {
     }
 }
 
+// The action goes to the model of the innermost open dialog, as its view would send it.
+void InputScriptRunner::RunDialog(const InputCommand& command) {
+    ui::DialogModel* dialog = ui::TopDialog();
+    if (dialog == nullptr) Stop(command, kExitUsage, "dialog: no dialog is open");
+    ui::DialogInput outcome = ui::DialogInput::Done;
+    std::string what;
+    switch (command.dialog) {
+        case DialogCommand::Select:
+            outcome = dialog->Select(command.a);
+            what = "row " + std::to_string(command.a);
+            break;
+        case DialogCommand::Set:
+            outcome = dialog->Set(command.text, command.value);
+            what = "control '" + command.text + "'";
+            break;
+        case DialogCommand::Press:
+            outcome = dialog->Press(command.text);
+            what = "button '" + command.text + "'";
+            break;
+    }
+    const std::string name = std::string("the dialog \"") + dialog->Name() + "\"";
+    if (outcome == ui::DialogInput::NoSuchControl) Stop(command, kExitUsage, "dialog: " + name + " has no " + what);
+    if (outcome == ui::DialogInput::BadValue) {
+        Stop(command, kExitUsage, "dialog: " + name + " cannot take " +
+                                      (command.dialog == DialogCommand::Set ? "'" + command.value + "' for " : "") + what);
+    }
+}
+
 // One character per frame, so that the game reads every one of them.
-bool InputScriptRunner::RunType(const InputCommand& command) {
-    std::u16string text = lib::Utf8ToUtf16(command.text);
-    if (m_nProgress >= static_cast<int>(text.size())) return true;
+bool InputScriptRunner::RunType() {
+    if (m_nProgress >= static_cast<int>(m_typing.size())) return true;
     port::Event event{port::EventType::Char};
-    event.ch = text[m_nProgress++];
+    event.ch = m_typing[m_nProgress++];
     port::headless::PushEvent(event);
     m_nInputFrame = port::FrameCount();
     return false;
@@ -139,7 +172,7 @@ bool InputScriptRunner::Apply(const InputCommand& command) {
         case InputCommandKind::Click:
         case InputCommandKind::RClick:
         case InputCommandKind::Tap: return RunTwoPhase(command);
-        case InputCommandKind::Type: return RunType(command);
+        case InputCommandKind::Type: return RunType();
         case InputCommandKind::Move:
             port::headless::SetCursor(command.a, command.b);
             m_nInputFrame = port::FrameCount();
@@ -155,8 +188,12 @@ bool InputScriptRunner::Apply(const InputCommand& command) {
             m_nInputFrame = port::FrameCount();
             return true;
         case InputCommandKind::Answer: port::headless::QueueAnswer(command.answer); return true;
+        case InputCommandKind::Dialog:
+            RunDialog(command);
+            m_nInputFrame = port::FrameCount();
+            return true;
         case InputCommandKind::Shot:
-            if (!SaveScreenshot(command.text)) Stop(command, 2, "cannot write the screenshot " + command.text);
+            if (!SaveScreenshot(command.text)) Stop(command, kExitUsage, "cannot write the screenshot " + command.text);
             return true;
         case InputCommandKind::Close:
             port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
@@ -201,6 +238,8 @@ void SessionRecorder::OnEvent(const port::Event& event) {
 
 void SessionRecorder::OnCommand(int id) { m_actions.push_back("menu " + std::to_string(id)); }
 
+void SessionRecorder::OnDialogAction(const std::string& action) { m_actions.push_back("dialog " + action); }
+
 void SessionRecorder::OnAnswer(port::MsgAnswer answer) {
     m_answers.push_back(std::string("answer ") + lib::MsgAnswerName(answer));
 }
@@ -238,6 +277,7 @@ void SessionRecorder::EndFrame(bool waitedForPlayer) {
 Harness::~Harness() {
     if (m_pRecorder) {
         lib::SetMessageBoxListener(nullptr, nullptr);
+        ui::SetDialogActionListener(nullptr, nullptr);
         m_pRecorder->EndFrame(m_bWaitedThisFrame);
     }
     m_pRecorder.reset();
@@ -245,13 +285,24 @@ Harness::~Harness() {
 }
 
 bool Harness::LoadInputScript(const std::string& path) {
+    // A folder opens as a stream and reads as empty: it would pass for a script of no
+    // commands.
+    std::error_code status;
+    if (std::filesystem::is_directory(path, status)) {
+        std::fprintf(stderr, "%s: is a directory\n", path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "%s: cannot open the input script\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot open the input script: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        std::fprintf(stderr, "%s: cannot read the input script\n", path.c_str());
+        return false;
+    }
     std::optional<InputScriptError> error;
     std::vector<InputCommand> commands = ParseInputScript(text.str(), error);
     if (error) {
@@ -270,11 +321,16 @@ bool Harness::StartRecording(const std::string& path) {
     lib::SetMessageBoxListener(
         [](void* user, port::MsgAnswer answer) { static_cast<SessionRecorder*>(user)->OnAnswer(answer); },
         m_pRecorder.get());
+    ui::SetDialogActionListener(
+        [](void* user, const std::string& action) { static_cast<SessionRecorder*>(user)->OnDialogAction(action); },
+        m_pRecorder.get());
     return true;
 }
 
 void Harness::BeforeFrame() {
     m_bWaitedThisFrame = lib::WaitingForPlayer();
+    if (m_bEndWhenWaiting && m_bWaitedThisFrame)
+        throw HarnessExit{kExitNoWait, "the game waits for the player and nothing gives it input (no --input script)"};
     if (m_pRunner) m_pRunner->BeforeFrame();
 }
 
@@ -293,7 +349,7 @@ void Harness::OnCommand(int id) {
 void Harness::AfterFrame() {
     if (m_pRecorder) m_pRecorder->EndFrame(m_bWaitedThisFrame);
     if (m_nMaxFrames != 0 && port::FrameCount() >= m_nMaxFrames) {
-        throw HarnessExit{3, "stopped after " + std::to_string(m_nMaxFrames) + " frames"};
+        throw HarnessExit{kExitFrameLimit, "stopped after " + std::to_string(m_nMaxFrames) + " frames"};
     }
 }
 

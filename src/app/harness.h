@@ -12,7 +12,8 @@
 //
 // The recorder writes the session's input as a script the runner replays: for each frame
 // with input, a `sync` when the game waited for the player in that frame and `frames N`
-// (the frames since the previous input) otherwise, then the inputs of the frame.  Typed
+// (the frames since the previous input) otherwise, then the inputs of the frame, the
+// player's actions in dialogs among them (as `dialog` commands).  Typed
 // control characters are left out: they come back with the key that typed them.
 #pragma once
 
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "app/frame.h"
 #include "app/input_script.h"
 
@@ -42,9 +44,10 @@ private:
     bool RunSync(const InputCommand& command);
     bool RunWait(const InputCommand& command);
     bool RunTwoPhase(const InputCommand& command);
-    bool RunType(const InputCommand& command);
+    bool RunType();
+    void RunDialog(const InputCommand& command);
     void SetRawKey(int rawKey, bool down);
-    [[noreturn]] void Stop(const InputCommand& command, int exitCode, const std::string& message);
+    [[noreturn]] void Stop(const InputCommand& command, ExitCode exitCode, const std::string& message);
 
     std::string m_fileName;
     std::vector<InputCommand> m_commands;
@@ -54,6 +57,7 @@ private:
     int m_nProgress = 0;             // frames run / phase / characters typed
     uint32_t m_nWaitStart = 0;       // clock at the start of `wait`
     uint64_t m_nInputFrame = UINT64_MAX;   // frame that received the last input
+    std::u16string m_typing;         // the text of the `type` being carried out
 };
 
 class SessionRecorder {
@@ -65,6 +69,8 @@ public:
     void OnEvent(const port::Event& event);
     void OnCommand(int id);
     void OnAnswer(port::MsgAnswer answer);
+    // An action the player took in a dialog's view, as the `dialog` command that repeats it.
+    void OnDialogAction(const std::string& action);
     // Writes the frame's inputs, if any.
     void EndFrame(bool waitedForPlayer);
 
@@ -87,7 +93,10 @@ public:
     bool StartRecording(const std::string& path);
     // 0: no limit; else the run ends with exit code 3 after that many frames.
     void SetMaxFrames(uint64_t frames) { m_nMaxFrames = frames; }
-    bool Active() const { return m_pRunner || m_pRecorder || m_nMaxFrames != 0; }
+    // For a headless run that nothing gives input to: once the game waits for the player
+    // without a time limit it would wait for ever, so the run ends there with exit code 4.
+    void EndWhenWaitingForPlayer() { m_bEndWhenWaiting = true; }
+    bool Active() const { return m_pRunner || m_pRecorder || m_nMaxFrames != 0 || m_bEndWhenWaiting; }
 
     void BeforeFrame() override;
     void OnRawInput(const port::RawInput& raw) override;
@@ -102,6 +111,7 @@ private:
     std::unique_ptr<SessionRecorder> m_pRecorder;
     std::FILE* m_pRecordFile = nullptr;
     uint64_t m_nMaxFrames = 0;
+    bool m_bEndWhenWaiting = false;
     bool m_bWaitedThisFrame = false;
 };
 

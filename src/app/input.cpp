@@ -42,7 +42,7 @@ void InputReader::Start(uint64_t repeatTicks, uint64_t counterNow) {
     m_repeat.reset();
     for (RepeatPair& pair : m_pairs) pair = RepeatPair{};
     m_nRepeatTicks = repeatTicks == 0 ? 1 : repeatTicks;
-    m_nLastRepeat = counterNow;
+    m_nNextRepeat = counterNow + m_nRepeatTicks;
     m_bCharArrived = false;
 }
 
@@ -79,13 +79,22 @@ bool InputReader::RepeatStep(int key) {
     return true;
 }
 
+// Frames do not fall on the repeat step: at 60 frames a second they last 16, 17, 17 ms
+// against a step of 16.7 ms, and vsync jitters.  Updating only when a whole step has
+// passed since the last update would lose the update of every frame that comes a little
+// early (one in three), and the repeat would run a third slower.  So updates are due on
+// a grid of steps, a frame takes the due update when it comes at most a quarter step
+// early, and at most one update runs per frame; a pause of more than a step restarts the
+// grid from now instead of catching up with a burst.  Frames faster than the step still
+// see updates only at its pace.
 void InputReader::UpdateRepeat(uint64_t counterNow) {
-    if (counterNow - m_nLastRepeat < m_nRepeatTicks) {
+    if (counterNow + m_nRepeatTicks / 4 < m_nNextRepeat) {
         m_repeat.reset();
         return;
     }
     for (int key = 0; key < kRawKeyCount; ++key) m_repeat[key] = RepeatStep(key);
-    m_nLastRepeat = counterNow;
+    m_nNextRepeat += m_nRepeatTicks;
+    if (m_nNextRepeat <= counterNow) m_nNextRepeat = counterNow + m_nRepeatTicks;
 }
 
 void InputReader::Read(const port::RawInput& raw, uint64_t counterNow, lib::InputState& state) {

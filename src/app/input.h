@@ -5,7 +5,7 @@
 // buttons) are kept as four bit sets: current, pressed, released and repeat.  The key
 // table folds them into the 32-bit words of InputState, in its fixed order.  Repeat runs
 // on the high-resolution counter (virtual in the headless backend): one repeat update per
-// repeat step, and in frames between updates no repeat bit is set.
+// repeat step, at most one per frame, and in frames between updates no repeat bit is set.
 #pragma once
 
 #include <bitset>
@@ -66,7 +66,7 @@ private:
     KeySet m_current, m_pressed, m_released, m_repeat;
     RepeatPair m_pairs[kRawKeyCount];
     uint64_t m_nRepeatTicks = 1;     // repeat step in counter ticks
-    uint64_t m_nLastRepeat = 0;      // counter at the last repeat update
+    uint64_t m_nNextRepeat = 1;      // counter at which the next repeat update is due
     bool m_bCharArrived = false;
 };
 

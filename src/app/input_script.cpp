@@ -113,7 +113,33 @@ struct LineParser {
     // the one blank that ends the name, with its spaces kept (the text of `type`).
     bool Parse(std::string_view name, std::string_view rest, std::string_view verbatim,
                InputCommand& command);
+    bool ParseDialog(std::string_view rest, InputCommand& command);
 };
+
+// dialog select N | set NAME VALUE | press CAPTION
+bool LineParser::ParseDialog(std::string_view rest, InputCommand& c) {
+    c.kind = InputCommandKind::Dialog;
+    std::string_view action = NextWord(rest);
+    if (action == "select") {
+        c.dialog = DialogCommand::Select;
+        std::vector<std::string_view> w = Words(rest);
+        return Count("dialog select", w, 1, 1) && Int(w[0], "row", 0, c.a);
+    }
+    if (action == "set") {
+        c.dialog = DialogCommand::Set;
+        c.text = std::string(NextWord(rest));
+        c.value = std::string(Trim(rest));
+        if (c.text.empty()) return Fail("dialog set needs a control name and a value");
+        return true;
+    }
+    if (action == "press") {
+        c.dialog = DialogCommand::Press;
+        c.text = std::string(Trim(rest));
+        if (c.text.empty()) return Fail("dialog press needs a caption");
+        return true;
+    }
+    return Fail("dialog takes select N, set NAME VALUE or press CAPTION, not '" + std::string(action) + "'");
+}
 
 bool LineParser::Parse(std::string_view name, std::string_view rest, std::string_view verbatim,
                        InputCommand& c) {
@@ -168,6 +194,7 @@ bool LineParser::Parse(std::string_view name, std::string_view rest, std::string
         if (!InputAnswerByName(w[0], c.answer)) return Fail("unknown answer '" + std::string(w[0]) + "'");
         return true;
     }
+    if (name == "dialog") return ParseDialog(rest, c);
     if (name == "shot") {
         c.kind = InputCommandKind::Shot;
         c.text = std::string(Trim(rest));

@@ -4,12 +4,14 @@
 //
 // Commands: sync [N] · wait MS · frames N · move X Y · click [X Y] · rclick [X Y] ·
 // press KEY · release KEY · tap KEY · wheel N · type TEXT · menu ID · answer ANSWER ·
-// shot PATH · close.
+// dialog select N · dialog set NAME VALUE · dialog press CAPTION · shot PATH · close.
 // TEXT of `type` is the rest of the line after the one blank that follows the name, its
 // spaces kept (a recorded session may have typed some); a trailing CR is dropped.
 // KEY: Enter Esc Up Down Left Right LCtrl RCtrl F12 KP0-KP9 KPEnter, and for press and
 // release also the mouse buttons LButton RButton MButton (case does not matter).
 // ANSWER: yes no ok cancel abort retry ignore.
+// `dialog` drives the open dialog's model (ui/dialog_model.h): VALUE of `set` is the rest
+// of the line after NAME, CAPTION of `press` the rest after `press`, spaces kept inside.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +26,11 @@ namespace app {
 
 enum class InputCommandKind {
     Sync, Wait, Frames, Move, Click, RClick, Press, Release, Tap, Wheel, Type, Menu, Answer,
-    Shot, Close,
+    Dialog, Shot, Close,
 };
+
+// The three actions of `dialog`.
+enum class DialogCommand { Select, Set, Press };
 
 // Raw key numbers beyond the scan codes name the mouse buttons (app/input.h).
 struct InputCommand {
@@ -34,7 +39,9 @@ struct InputCommand {
     int a = 0, b = 0;           // N / MS / X,Y / raw key / wheel / menu ID
     bool hasPosition = false;   // click and rclick with X Y
     port::MsgAnswer answer = port::MsgAnswer::Ok;
-    std::string text;           // type TEXT, shot PATH
+    DialogCommand dialog = DialogCommand::Select;   // with a: the row of `select`
+    std::string text;           // type TEXT, shot PATH, dialog's NAME or CAPTION
+    std::string value;          // dialog set's VALUE
 };
 
 struct InputScriptError {

@@ -1,9 +1,10 @@
 #include "app/menu_bar_host.h"
 
 #include "app/frame.h"
-#include "app/menu.h"
 #include "port/imgui_host.h"
 #include "ui/menu_bar.h"
+#include "ui/menu_model.h"
+#include "ui/view_stack.h"
 
 namespace app {
 namespace {
@@ -16,36 +17,37 @@ constexpr int kSettleFrames = 6;
 
 ui::MenuBarView g_view;
 uint64_t g_nDrawnRevision = UINT64_MAX;   // menu revision at the last drawing
-bool g_bInstalled = false;
 int g_nSettleFrames = 0;                  // frames the bar still needs after a change
 
-void DrawMenuBar(void*) {
+void DrawMenuBar() {
     bool windowed = !port::IsFullScreen();
-    g_nDrawnRevision = Menu().Revision();
+    g_nDrawnRevision = ui::Menu().Revision();
     if (!windowed && !Frame().MenuBarShown()) return;
-    g_view.SetMenu(Menu().Description(), Menu().Revision());
+    g_view.SetMenu(ui::Menu().Description(), ui::Menu().Revision());
     if (int command = g_view.Draw()) Frame().PostCommand(command);
     if (windowed && g_view.Height() != port::imgui_host::BarHeight()) {
         port::imgui_host::ReserveBarHeight(g_view.Height());
     }
 }
 
+// The bar at the bottom of the view stack, under the dialogs.
+class MenuBarHostView final : public ui::View {
+public:
+    void Draw() override { DrawMenuBar(); }
+};
+
+MenuBarHostView g_host;
+
 }  // namespace
 
-void InstallMenuBar() {
-    port::imgui_host::SetFrameHook(&DrawMenuBar, nullptr);
-    g_bInstalled = true;
-}
+void InstallMenuBar() { ui::PushView(g_host); }
 
-void RemoveMenuBar() {
-    port::imgui_host::SetFrameHook(nullptr, nullptr);
-    g_bInstalled = false;
-}
+void RemoveMenuBar() { ui::RemoveView(g_host); }
 
 bool MenuBarInUse() { return g_view.PopupOpen() || port::imgui_host::WantsMouse(); }
 
 bool MenuBarNeedsFrame() {
-    if (!g_bInstalled || !port::imgui_host::Available()) return false;
+    if (!ui::HasView(g_host) || !port::imgui_host::Available()) return false;
     bool overBar = port::IsFullScreen() ? Frame().MenuBarShown() : port::imgui_host::CursorOverBar();
     bool barMayChange = overBar || g_view.PopupOpen() || port::imgui_host::WantsMouse();
     if (port::imgui_host::TakeNewInput() && barMayChange) g_nSettleFrames = kSettleFrames;
@@ -53,7 +55,7 @@ bool MenuBarNeedsFrame() {
         --g_nSettleFrames;
         return true;
     }
-    return g_nDrawnRevision != Menu().Revision() || port::imgui_host::WantsKeyboard();
+    return g_nDrawnRevision != ui::Menu().Revision() || port::imgui_host::WantsKeyboard();
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// app/menu_bar_host.h — menu 110 on screen: the ImGui frame hook of the SDL backend draws
-// the menu model with the menu bar view, posts the chosen command to the window, and
-// keeps the bar's place above the game area in window mode.  In full screen the bar is an
+// app/menu_bar_host.h — menu 110 on screen: a view at the bottom of the view stack
+// (ui/view_stack.h) draws the menu model with the menu bar view, posts the chosen command
+// to the window, and keeps the bar's place above the game area in window mode.  In full screen the bar is an
 // overlay shown while the window says so (the cursor in the top two rows, or a popup
 // open).  Without an ImGui host (headless) nothing is drawn.
 #pragma once

@@ -8,13 +8,11 @@ CArchiveFile::CArchiveFile(IArchive* archive, std::u16string path, port::FileHan
 
 CArchiveFile::~CArchiveFile() {
     port::CloseFile(m_hFile);
-    SafeRelease(m_pArchive);
 }
 
 HRESULT CArchiveFile::QueryInterface(const IID& iid, void** object) {
     if (object && iid == IID_IArchive) {
-        m_pArchive->AddRef();
-        *object = m_pArchive;
+        *object = lib::Ref<IArchive>::Share(m_pArchive.get()).Detach();
         return S_OK;
     }
     return CComImpl<IArchiveFile>::QueryInterface(iid, object);

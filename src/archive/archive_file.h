@@ -11,6 +11,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "lib/ref.h"
 
 class CArchiveFile : public CComImpl<IArchiveFile> {
 public:
@@ -34,7 +35,7 @@ public:
 private:
     ~CArchiveFile() override;
 
-    IArchive* m_pArchive;        // the archive this member belongs to (one reference)
+    lib::Ref<IArchive> m_pArchive;   // the archive this member belongs to
     std::u16string m_strPath;    // the member path given to OpenFile
     port::FileHandle m_hFile;    // owned
     int64_t m_nStart;            // member start in the file

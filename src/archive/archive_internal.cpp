@@ -22,6 +22,7 @@ IArchiveFile* OpenMemberFile(IArchive* owner, const std::filesystem::path& file,
 }
 
 ICompressedFile* WrapMember(IArchiveFile* file, uint64_t unpackedSize, PackMethod method) {
+    lib::Ref<IArchiveFile> member(file);   // a reader takes a reference of its own
     ICompressedFile* result = nullptr;
     uint64_t stored = file->GetSize();
     if (unpackedSize == 0)
@@ -30,7 +31,6 @@ ICompressedFile* WrapMember(IArchiveFile* file, uint64_t unpackedSize, PackMetho
         result = new CZipFile(file, unpackedSize);
     else if (method == PackMethod::Lzss && saf::PlausibleLzssSize(stored, unpackedSize))
         result = new CEggFile(file, unpackedSize);
-    file->Release();
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "archive/archive.h"
 #include "archive/saf_index.h"
+#include "lib/ref.h"
 
 namespace archive_internal {
 

@@ -42,16 +42,13 @@ uInt ZlibCount(uint64_t n) { return static_cast<uInt>(n); }
 }  // namespace
 
 CCompressedFileBase::CCompressedFileBase(IArchiveFile* file, uint64_t size)
-    : m_pFile(file), m_nSize(size) {
-    m_pFile->AddRef();
-}
+    : m_pFile(lib::Ref<IArchiveFile>::Share(file)), m_nSize(size) {}
 
-CCompressedFileBase::~CCompressedFileBase() { SafeRelease(m_pFile); }
+CCompressedFileBase::~CCompressedFileBase() = default;
 
 HRESULT CCompressedFileBase::QueryInterface(const IID& iid, void** object) {
     if (object && iid == IID_IArchiveFile) {
-        m_pFile->AddRef();
-        *object = m_pFile;
+        *object = lib::Ref<IArchiveFile>::Share(m_pFile.get()).Detach();
         return S_OK;
     }
     return CComImpl<ICompressedFile>::QueryInterface(iid, object);
@@ -73,7 +70,7 @@ uint64_t CZipFile::Decompress(void* destination) {
 // size when the stream ends or merely stops without error within the bound.
 uint64_t CZipFile::InflateWhole(unsigned char* destination) {
     uint64_t stored = GetStoredSize();
-    std::unique_ptr<unsigned char[]> input = ReadStored(m_pFile, stored);
+    std::unique_ptr<unsigned char[]> input = ReadStored(m_pFile.get(), stored);
     if (!input) return 0;
     Inflater inflater;
     if (!inflater.Ok()) return 0;
@@ -121,7 +118,7 @@ uint64_t CZipFile::InflateChunked(unsigned char* destination) {
 
 uint64_t CEggFile::Decompress(void* destination) {
     uint64_t stored = GetStoredSize();
-    std::unique_ptr<unsigned char[]> input = ReadStored(m_pFile, stored);
+    std::unique_ptr<unsigned char[]> input = ReadStored(m_pFile.get(), stored);
     if (!input) return 0;
     auto* out = static_cast<unsigned char*>(destination);
     size_t written = LzssDecode(input.get(), stored, out, m_nSize);

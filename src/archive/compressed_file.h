@@ -8,6 +8,7 @@
 #pragma once
 
 #include "archive/archive.h"
+#include "lib/ref.h"
 
 // What the three readers share: the member file and the content size.
 class CCompressedFileBase : public CComImpl<ICompressedFile> {
@@ -21,7 +22,7 @@ protected:
     CCompressedFileBase(IArchiveFile* file, uint64_t size);
     ~CCompressedFileBase() override;
 
-    IArchiveFile* m_pFile;   // the member file (one reference)
+    lib::Ref<IArchiveFile> m_pFile;   // the member file
     uint64_t m_nSize;        // content size
 };
 

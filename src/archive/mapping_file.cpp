@@ -12,13 +12,11 @@ CMappingFile::CMappingFile(IArchiveFile* file)
 CMappingFile::~CMappingFile() {
     Unmap();
     port::CloseFileMapping(m_hMap);
-    SafeRelease(m_pFile);
 }
 
 HRESULT CMappingFile::QueryInterface(const IID& iid, void** object) {
     if (object && iid == IID_IArchiveFile) {
-        m_pFile->AddRef();
-        *object = m_pFile;
+        *object = lib::Ref<IArchiveFile>::Share(m_pFile.get()).Detach();
         return S_OK;
     }
     return CComImpl<IMappingFile>::QueryInterface(iid, object);

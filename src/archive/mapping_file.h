@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archive/archive.h"
+#include "lib/ref.h"
 
 class CMappingFile : public CComImpl<IMappingFile> {
 public:
@@ -21,7 +22,7 @@ private:
     ~CMappingFile() override;
     void Unmap();
 
-    IArchiveFile* m_pFile;          // the member file (one reference)
+    lib::Ref<IArchiveFile> m_pFile;   // the member file
     port::MappingHandle m_hMap;     // owned
     int64_t m_nStart;               // member start in the archive file
     const void* m_pView;            // the current view, or null

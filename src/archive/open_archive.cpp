@@ -26,17 +26,14 @@ namespace {
 // Opens the member's reader and gives the buffer for its content plus `extra` bytes
 // (the caller's, or a new one of std::malloc); null when either fails.
 struct WholeRead {
-    ICompressedFile* reader = nullptr;
+    lib::Ref<ICompressedFile> reader;
     unsigned char* buffer = nullptr;
 
-    WholeRead(IArchive* archive, std::u16string_view path, void* given, uint64_t extra) {
-        reader = archive->OpenCompressed(path);
+    WholeRead(IArchive* archive, std::u16string_view path, void* given, uint64_t extra)
+        : reader(archive->OpenCompressed(path)) {
         if (!reader) return;
         buffer = static_cast<unsigned char*>(given ? given : std::malloc(reader->GetSize() + extra));
     }
-    ~WholeRead() { SafeRelease(reader); }
-    WholeRead(const WholeRead&) = delete;
-    WholeRead& operator=(const WholeRead&) = delete;
 };
 
 }  // namespace

@@ -22,7 +22,8 @@ std::string_view Saf5Name(uint8_t* name) {
 
 }  // namespace
 
-CArchive5::CArchive5(std::filesystem::path path, uint32_t base) : m_path(std::move(path)), m_nBase(base) {}
+CArchive5::CArchive5(std::filesystem::path path, uint32_t base)
+    : CSafArchive(saf::DotDirectory::IsComponent), m_path(std::move(path)), m_nBase(base) {}
 
 bool CArchive5::Load() {
     ScopedFile file{port::OpenFileForRandomRead(m_path)};
@@ -50,43 +51,14 @@ bool CArchive5::Load() {
     return true;
 }
 
-int64_t CArchive5::Find(std::u16string_view path) const {
-    return m_index.Find(path, saf::DotDirectory::IsComponent);
-}
-
-bool CArchive5::Exists(std::u16string_view path) { return Find(path) != saf::SafIndex::kNotFound; }
-
-IArchiveFile* CArchive5::OpenFile(std::u16string_view path) {
-    int64_t found = Find(path);
-    if (found == saf::SafIndex::kNotFound) return nullptr;
-    const saf::SafIndexEntry& entry = m_index.Entry(found);
-    return OpenMemberFile(this, m_path, SectorStart(m_nBase, entry.first), entry.storedSize, path);
-}
-
-IMappingFile* CArchive5::OpenMapping(std::u16string_view path) { return OpenMappingOf(this, path); }
+IArchiveFile* CArchive5::OpenFile(std::u16string_view path) { return OpenMemberIn(m_path, m_nBase, path); }
 
 IArchive* CArchive5::OpenSubArchive(std::u16string_view path) {
-    int64_t found = Find(path);
-    if (found == saf::SafIndex::kNotFound) return nullptr;
-    return CreateArchive5(m_path, SectorStart(m_nBase, m_index.Entry(found).first));
-}
-
-ArchiveFileList& CArchive5::EnumFiles(ArchiveFileList& list) { return EnumerateInto(m_index, list); }
-
-IArchive* CArchive5::GetArchive() {
-    AddRef();
-    return this;
-}
-
-bool CArchive5::IsCompressed(std::u16string_view path) { return IsPackedEntry(m_index, Find(path)); }
-
-ICompressedFile* CArchive5::OpenCompressed(std::u16string_view path) {
-    return OpenPackedEntry(this, m_index, Find(path), path, PackMethod::Zlib);
+    std::optional<uint32_t> start = NestedArchiveStart(m_nBase, path);
+    return start ? CreateArchive5(m_path, *start) : nullptr;
 }
 
 IArchive* CreateArchive5(const std::filesystem::path& path, uint32_t base) {
-    auto* archive = new CArchive5(path, base);
-    if (archive->Load()) return archive;
-    archive->Release();
-    return nullptr;
+    lib::Ref<CArchive5> archive(new CArchive5(path, base));
+    return archive->Load() ? archive.Detach() : nullptr;
 }

@@ -59,26 +59,8 @@ bool CArchive6Base::LoadIndex(port::FileHandle file, uint32_t base) {
     return true;
 }
 
-int64_t CArchive6Base::Find(std::u16string_view path) const {
-    return m_index.Find(path, saf::DotDirectory::IsRoot);
-}
-
-bool CArchive6Base::Exists(std::u16string_view path) { return Find(path) != saf::SafIndex::kNotFound; }
-
-IMappingFile* CArchive6Base::OpenMapping(std::u16string_view path) { return OpenMappingOf(this, path); }
-
-ArchiveFileList& CArchive6Base::EnumFiles(ArchiveFileList& list) { return EnumerateInto(m_index, list); }
-
-IArchive* CArchive6Base::GetArchive() {
-    AddRef();
-    return this;
-}
-
-bool CArchive6Base::IsCompressed(std::u16string_view path) { return IsPackedEntry(m_index, Find(path)); }
-
-ICompressedFile* CArchive6Base::OpenCompressed(std::u16string_view path) {
-    PackMethod method = m_wFlags & saf::kFlagLzss ? PackMethod::Lzss : PackMethod::Zlib;
-    return OpenPackedEntry(this, m_index, Find(path), path, method);
+PackMethod CArchive6Base::PackedMemberMethod() const {
+    return m_wFlags & saf::kFlagLzss ? PackMethod::Lzss : PackMethod::Zlib;
 }
 
 CArchive6::CArchive6(std::filesystem::path path, uint32_t base) : m_path(std::move(path)), m_nBase(base) {}
@@ -88,22 +70,14 @@ bool CArchive6::Load() {
     return file.handle != port::kNoFile && LoadIndex(file.handle, m_nBase);
 }
 
-IArchiveFile* CArchive6::OpenFile(std::u16string_view path) {
-    int64_t found = Find(path);
-    if (found == saf::SafIndex::kNotFound) return nullptr;
-    const saf::SafIndexEntry& entry = m_index.Entry(found);
-    return OpenMemberFile(this, m_path, SectorStart(m_nBase, entry.first), entry.storedSize, path);
-}
+IArchiveFile* CArchive6::OpenFile(std::u16string_view path) { return OpenMemberIn(m_path, m_nBase, path); }
 
 IArchive* CArchive6::OpenSubArchive(std::u16string_view path) {
-    int64_t found = Find(path);
-    if (found == saf::SafIndex::kNotFound) return nullptr;
-    return CreateArchive6(m_path, SectorStart(m_nBase, m_index.Entry(found).first));
+    std::optional<uint32_t> start = NestedArchiveStart(m_nBase, path);
+    return start ? CreateArchive6(m_path, *start) : nullptr;
 }
 
 IArchive* CreateArchive6(const std::filesystem::path& path, uint32_t base) {
-    auto* archive = new CArchive6(path, base);
-    if (archive->Load()) return archive;
-    archive->Release();
-    return nullptr;
+    lib::Ref<CArchive6> archive(new CArchive6(path, base));
+    return archive->Load() ? archive.Detach() : nullptr;
 }

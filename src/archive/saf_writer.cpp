@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
@@ -68,16 +70,29 @@ void CheckDistinctIgnoringCase(const std::vector<Node>& children) {
     }
 }
 
+// What the tree walk needs besides the folder.
+struct Walk {
+    const PackOptions& options;
+    const PackNoteFn& onNote;
+};
+
+void Note(const Walk& walk, const fs::path& path, const std::string& what) {
+    if (walk.onNote) walk.onNote(path.string() + ": " + what);
+}
+
 // The sorted children of a folder.
-std::vector<Node> ListChildren(const fs::path& folder, int version) {
+std::vector<Node> ListChildren(const fs::path& folder, const Walk& walk) {
     std::vector<Node> children;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
         Node node;
         node.source = entry.path();
         node.isDirectory = entry.is_directory();
-        if (!node.isDirectory && !entry.is_regular_file()) continue;  // sockets, devices
+        if (!node.isDirectory && !entry.is_regular_file()) {
+            Note(walk, node.source, "left out: neither a file nor a folder");
+            continue;
+        }
         node.name = Cp932NameOf(node.source);
-        CheckName(node, version);
+        CheckName(node, walk.options.version);
         children.push_back(std::move(node));
     }
     std::sort(children.begin(), children.end(),
@@ -88,13 +103,15 @@ std::vector<Node> ListChildren(const fs::path& folder, int version) {
 
 // Entry 0 is the root; each folder's children are appended as one run when the folder is
 // reached (breadth first), so every run is contiguous.
-std::vector<Node> LayOutTree(const fs::path& folder, int version) {
+std::vector<Node> LayOutTree(const fs::path& folder, const Walk& walk) {
     std::vector<Node> nodes(1);
     nodes[0].source = folder;
     nodes[0].isDirectory = true;
     for (size_t i = 0; i < nodes.size(); ++i) {
         if (!nodes[i].isDirectory) continue;
-        std::vector<Node> children = ListChildren(nodes[i].source, version);
+        std::vector<Node> children = ListChildren(nodes[i].source, walk);
+        if (children.empty() && i != 0)
+            Note(walk, nodes[i].source, "an empty folder: kept in the index, but it holds no file to list or extract");
         if (nodes.size() + children.size() > kMaxEntries)
             Fail(nodes[i].source, "an archive holds at most 65,535 entries; pack the rest as a nested archive");
         nodes[i].first = static_cast<uint32_t>(nodes.size());
@@ -106,7 +123,7 @@ std::vector<Node> LayOutTree(const fs::path& folder, int version) {
 
 std::vector<unsigned char> ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) Fail(path, "cannot open the file");
+    if (!in) Fail(path, std::string("cannot open the file: ") + std::strerror(errno));
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) Fail(path, "cannot read the file");
     return bytes;
@@ -212,19 +229,20 @@ fs::path PartialPathOf(const fs::path& output) {
     return partial;
 }
 
-void PackTree(const fs::path& folder, const fs::path& output, const PackOptions& options) {
+void PackTree(const fs::path& folder, const fs::path& output, const PackOptions& options, const PackNoteFn& onNote) {
     if (options.version != 5 && options.version != 6) throw PackError("the version must be 5 or 6");
     if (options.version == 5 && options.packing == Packing::Lzss)
         throw PackError("LZSS members need version 6");
     std::error_code error;
     if (!fs::is_directory(folder, error)) Fail(folder, "not a folder");
+    if (fs::is_directory(output, error)) Fail(output, "is a folder; give the name of the archive file to write");
 
-    std::vector<Node> nodes = LayOutTree(folder, options.version);
+    std::vector<Node> nodes = LayOutTree(folder, Walk{options, onNote});
     // The index size does not depend on the member data, so the data can be written
     // first, after room for the index, and the index last.
     uint64_t position = RoundUpToSector(BuildIndex(nodes, options).size());
     std::ofstream out(PartialPathOf(output), std::ios::binary | std::ios::trunc);
-    if (!out) Fail(output, "cannot create the archive");
+    if (!out) Fail(output, std::string("cannot create the archive: ") + std::strerror(errno));
     for (Node& node : nodes) {
         if (node.isDirectory) continue;
         std::vector<unsigned char> stored = PackMember(node, ReadWhole(node.source), options.packing, node.unpackedSize);
@@ -235,7 +253,10 @@ void PackTree(const fs::path& folder, const fs::path& output, const PackOptions&
         out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
         position = RoundUpToSector(position + stored.size());
     }
-    // Pad the last sector so every member's sector lies wholly inside the file.
+    // Pad the last sector so every member's sector lies wholly inside the file.  The
+    // padding is measured from the real end of the file: an empty member moves the put
+    // position without writing, so the put position may lie past the end.
+    out.seekp(0, std::ios::end);
     std::vector<char> padding(static_cast<size_t>(position - static_cast<uint64_t>(out.tellp())), 0);
     out.write(padding.data(), static_cast<std::streamsize>(padding.size()));
     std::vector<uint8_t> index = BuildIndex(nodes, options);
@@ -248,7 +269,8 @@ void PackTree(const fs::path& folder, const fs::path& output, const PackOptions&
 
 }  // namespace
 
-void PackFolder(const fs::path& folder, const fs::path& output, const PackOptions& options) {
+void PackFolder(const fs::path& folder, const fs::path& output, const PackOptions& options,
+                const PackNoteFn& onNote) {
     // Whatever is left of the partial file once the pack ends is the remains of a failure
     // (a complete one was renamed away).
     struct RemovePartial {
@@ -259,9 +281,10 @@ void PackFolder(const fs::path& folder, const fs::path& output, const PackOption
         }
     } cleanup{PartialPathOf(output)};
     try {
-        PackTree(folder, output, options);
+        PackTree(folder, output, options, onNote);
     } catch (const fs::filesystem_error& error) {
-        throw PackError(error.what());
+        // The path and the system's reason, in the form of the writer's own errors.
+        throw PackError(error.path1().string() + ": " + error.code().message());
     }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,11 @@ struct PackOptions {
     Packing packing = Packing::Zlib;
 };
 
+// Told (UTF-8, the path first) about what the archive will not show as a file: an empty
+// folder (kept in the index, but it holds no file to list or extract) and anything that
+// is neither a file nor a folder (a FIFO, a socket, a device), which is left out.
+using PackNoteFn = std::function<void(const std::string& note)>;
+
 // A folder that cannot be packed; the message names the offending path (UTF-8).
 class PackError : public std::runtime_error {
 public:
@@ -33,6 +39,6 @@ public:
 // Packs the tree below `folder` into `output`; throws PackError.  The archive is written
 // as `output` + ".part" and renamed when complete, so a failed pack leaves `output` as it was.
 void PackFolder(const std::filesystem::path& folder, const std::filesystem::path& output,
-                const PackOptions& options);
+                const PackOptions& options, const PackNoteFn& onNote = {});
 
 }  // namespace saf

@@ -2,7 +2,7 @@
 // and DxSurfaceSprite32, and DirtyRectList.
 #include <cmath>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
 
 namespace DxDraw {
 
@@ -50,14 +50,18 @@ void ssView::Destroy() {
 }
 
 int ssView::OnMessage(int code, intptr_t arg1, intptr_t) {
-    if (code == 0 && arg1 != 0) ++*reinterpret_cast<int*>(arg1);
+    if (code == 0 && arg1 != 0) ++*MessagePointer<int>(arg1);
     return 1;
 }
 
-// Kinds 0-3 ask the view; kind 4 answers the view itself unless it handled the message.
-intptr_t ssView::Dispatch(int kind, int code, intptr_t arg1, intptr_t arg2) {
-    if (kind >= 0 && kind <= 3) return OnMessage(code, arg1, arg2);
-    if (kind == 4) return OnMessage(code, arg1, arg2) != 0 ? 0 : reinterpret_cast<intptr_t>(this);
+intptr_t ssView::Dispatch(DispatchKind kind, int code, intptr_t arg1, intptr_t arg2) {
+    switch (kind) {
+        case DispatchKind::Self:
+        case DispatchKind::ActiveChild:
+        case DispatchKind::FirstChild:
+        case DispatchKind::Everyone: return OnMessage(code, arg1, arg2);
+        case DispatchKind::FindUnhandled: return OnMessage(code, arg1, arg2) != 0 ? 0 : MessageArg(this);
+    }
     return 1;
 }
 
@@ -147,31 +151,33 @@ void ssGroup::SendToChildren(int code, intptr_t arg1, intptr_t arg2) {
     }
 }
 
-intptr_t ssGroup::Dispatch(int kind, int code, intptr_t arg1, intptr_t arg2) {
+intptr_t ssGroup::Dispatch(DispatchKind kind, int code, intptr_t arg1, intptr_t arg2) {
     switch (kind) {
-        case 0: return OnMessage(code, arg1, arg2);
-        case 1: return m_pActive == nullptr ? 1 : m_pActive->Dispatch(1, code, arg1, arg2);
-        case 2: return FirstChild() == nullptr ? 1 : FirstChild()->Dispatch(2, code, arg1, arg2);
-        case 3: {
+        case DispatchKind::Self: return OnMessage(code, arg1, arg2);
+        case DispatchKind::ActiveChild:
+            return m_pActive == nullptr ? 1 : m_pActive->Dispatch(kind, code, arg1, arg2);
+        case DispatchKind::FirstChild:
+            return FirstChild() == nullptr ? 1 : FirstChild()->Dispatch(kind, code, arg1, arg2);
+        case DispatchKind::Everyone: {
             int result = OnMessage(code, arg1, arg2);
             for (ssView* child = FirstChild(); child != nullptr;) {
                 ssView* next = child == m_pLast ? nullptr : child->m_pNext;
-                child->Dispatch(3, code, arg1, arg2);
+                child->Dispatch(kind, code, arg1, arg2);
                 child = next;
             }
             return result;
         }
-        case 4: {
-            if (OnMessage(code, arg1, arg2) == 0) return reinterpret_cast<intptr_t>(static_cast<ssView*>(this));
+        case DispatchKind::FindUnhandled: {
+            if (OnMessage(code, arg1, arg2) == 0) return MessageArg(static_cast<ssView*>(this));
             for (ssView* child = FirstChild(); child != nullptr;) {
                 ssView* next = child == m_pLast ? nullptr : child->m_pNext;
-                if (intptr_t result = child->Dispatch(4, code, arg1, arg2)) return result;
+                if (intptr_t result = child->Dispatch(kind, code, arg1, arg2)) return result;
                 child = next;
             }
             return 0;
         }
-        default: return 1;
     }
+    return 1;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -224,16 +230,20 @@ void DrawView::GetBounds(RECT*) {}
 
 void DrawView::ResetWorldFromParent() {
     m_world = ResetWorld();
-    if (Parent() != nullptr) Parent()->OnMessage(VM_GETWORLD, reinterpret_cast<intptr_t>(this), 0);
+    if (Parent() != nullptr) Parent()->OnMessage(VM_GETWORLD, MessageArg(this), 0);
 }
 
+// Without a free level of the stack (asked in the middle of a traversal as deep as the
+// stack) the parent's transform cannot be built: the position is taken as it stands.
 void DrawView::ScreenOrigin(int& x, int& y) {
-    MatrixStack& stack = ViewMatrices();
-    stack.Push();
-    stack.Top() = IdentityMatrix();
-    if (Parent() != nullptr) Parent()->OnMessage(VM_BUILDMATRIX, 0, 0);
-    MapPoint(stack.Top(), m_position[0], m_position[1], m_position[2], x, y);
-    stack.Pop();
+    ScopedMatrix level;
+    Matrix4 transform = IdentityMatrix();
+    if (level.Pushed()) {
+        level.Top() = transform;
+        if (Parent() != nullptr) Parent()->OnMessage(VM_BUILDMATRIX, 0, 0);
+        transform = level.Top();
+    }
+    MapPoint(transform, m_position[0], m_position[1], m_position[2], x, y);
 }
 
 void DrawView::GetScreenOrigin(POINT* points, int count) {
@@ -326,7 +336,7 @@ void DrawGroup::GetBounds(RECT* bounds) {
 int DrawGroup::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
     switch (code) {
         case VM_GETWORLD: {
-            auto* child = reinterpret_cast<DrawView*>(arg1);
+            auto* child = MessagePointer<DrawView>(arg1);
             child->m_world = m_world;
             child->m_pMatrix = m_pMatrix;
             return 1;
@@ -389,10 +399,10 @@ int DxDrawView::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
         case VM_ATTACHED: Invalidate(kDirtyShown); return 1;
         case VM_DETACHING:
             if (!IsRectEmpty(m_rcPrevious) && Parent() != nullptr) {
-                Parent()->OnMessage(VM_DIRTYRECT, reinterpret_cast<intptr_t>(&m_rcPrevious), 0);
+                Parent()->OnMessage(VM_DIRTYRECT, MessageArg(&m_rcPrevious), 0);
             }
             return 1;
-        case VM_COLLECTDIRTY: CollectDirty(*reinterpret_cast<DirtyRectList*>(arg2)); return 1;
+        case VM_COLLECTDIRTY: CollectDirty(*MessagePointer<DirtyRectList>(arg2)); return 1;
         case VM_COMMIT: Commit(); return 1;
         case VM_INVALIDATE: Invalidate(static_cast<int>(arg1)); return 1;
         default: return DrawView::OnMessage(code, arg1, arg2);
@@ -417,31 +427,31 @@ void DxDrawGroup::SetFlags(uint16_t bits, bool on) {
     if (visibilityChanges) OnMessage(VM_INVALIDATE, kDirtyShown, 0);
 }
 
+// A group nested deeper than the matrix stack (the push reports the assertion) leaves
+// its children out of the frame rather than placing them through another group's matrix.
 void DxDrawGroup::CollectDirty(DirtyRectList& list) {
-    MatrixStack& stack = ViewMatrices();
     ResetWorldFromParent();
     AccumulateWorld(m_world);
-    stack.Push();
-    ApplyTransform(stack.Top());
-    m_pMatrix = &stack.Top();
-    SendToChildren(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&list));
-    stack.Pop();
+    ScopedMatrix level;
+    if (!level.Pushed()) return;
+    ApplyTransform(level.Top());
+    m_pMatrix = &level.Top();
+    SendToChildren(VM_COLLECTDIRTY, 0, MessageArg(&list));
 }
 
 void DxDrawGroup::Draw(PaintContext& context) {
     if (!IsVisible()) return;
-    MatrixStack& stack = ViewMatrices();
     ResetWorldFromParent();
     AccumulateWorld(m_world);
-    stack.Push();
-    ApplyTransform(stack.Top());
-    m_pMatrix = &stack.Top();
+    ScopedMatrix level;
+    if (!level.Pushed()) return;
+    ApplyTransform(level.Top());
+    m_pMatrix = &level.Top();
     for (ssView* child = FirstChild(); child != nullptr;) {
         ssView* next = child == LastChild() ? nullptr : child->NextSibling();
         child->Draw(context);
         child = next;
     }
-    stack.Pop();
 }
 
 // Children are asked from the topmost down; the first to answer wins.
@@ -451,7 +461,7 @@ bool DxDrawGroup::HitTest(POINT& point, ssView** result) {
     point.x -= static_cast<int>(m_position[0]);
     point.y -= static_cast<int>(m_position[1]);
     for (ssView* child = LastChild(); child != nullptr;) {
-        child->OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&point), reinterpret_cast<intptr_t>(result));
+        child->OnMessage(VM_HITTEST, MessageArg(&point), MessageArg(result));
         if (*result != nullptr) return true;
         if (child == FirstChild()) break;
         ssView* previous = child;
@@ -464,14 +474,14 @@ bool DxDrawGroup::HitTest(POINT& point, ssView** result) {
 
 int DxDrawGroup::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
     switch (code) {
-        case VM_COLLECTDIRTY: CollectDirty(*reinterpret_cast<DirtyRectList*>(arg2)); return 1;
+        case VM_COLLECTDIRTY: CollectDirty(*MessagePointer<DirtyRectList>(arg2)); return 1;
         case VM_COMMIT:
         case VM_INVALIDATE: SendToChildren(code, arg1, arg2); return 1;
         case VM_DIRTYRECT:
             if (Parent() != nullptr) Parent()->OnMessage(VM_DIRTYRECT, arg1, arg2);
             return 1;
         case VM_HITTEST:
-            HitTest(*reinterpret_cast<POINT*>(arg1), reinterpret_cast<ssView**>(arg2));
+            HitTest(*MessagePointer<POINT>(arg1), MessagePointer<ssView*>(arg2));
             return 1;
         case VM_DETACHING:
             // A group that leaves takes its children's painted rectangles with it: they
@@ -498,14 +508,19 @@ DxSprite::DxSprite(DxSurface32* surface, const SPRITECELL* cell, uint32_t mode, 
     m_params.level = 32;
 }
 
-DxSprite::~DxSprite() {
-    if (m_bOwnsSurface && m_pSurface != nullptr) m_pSurface->Release();
+void DxSprite::TakeOwnership() {
+    if (m_ownedSurface == nullptr) m_ownedSurface.Reset(m_pSurface);
 }
 
 void DxSprite::SetSurface(DxSurface32* surface) {
-    if (m_bOwnsSurface && m_pSurface != nullptr) m_pSurface->Release();
+    m_ownedSurface.Reset();
     m_pSurface = surface;
-    m_bOwnsSurface = false;
+    Invalidate(kDirtyShown);
+}
+
+// A blend change repaints the whole sprite, as a new cell does.
+void DxSprite::SetParams(const BLTPARAMS& params) {
+    m_params = params;
     Invalidate(kDirtyShown);
 }
 
@@ -553,13 +568,13 @@ void DxSprite::Commit() {
 int DxSprite::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
     if (code != VM_HITTEST) return DxDrawView::OnMessage(code, arg1, arg2);
     if (!IsVisible() || m_pSurface == nullptr) return 1;
-    POINT& point = *reinterpret_cast<POINT*>(arg1);
+    POINT& point = *MessagePointer<POINT>(arg1);
     POINT saved = point;
     point.x -= static_cast<int>(m_position[0]);
     point.y -= static_cast<int>(m_position[1]);
     if (point.x >= 0 && point.x <= RectWidth(m_rcCurrent) - 1 && point.y >= 0 &&
         point.y <= RectHeight(m_rcCurrent) - 1) {
-        *reinterpret_cast<ssView**>(arg2) = this;
+        *MessagePointer<ssView*>(arg2) = this;
     } else {
         point = saved;
     }
@@ -586,8 +601,10 @@ DxSurfaceSprite32::DxSurfaceSprite32(int width, int height, uint32_t mode, int t
     AddDirtyRect(nullptr);
 }
 
+// A sprite showing its own surface never holds a reference to itself: one it was given
+// is dropped here, uncounted, or the sprite could never end.
 int DxSurfaceSprite32::Release() {
-    m_bOwnsSurface = false;
+    (void)m_ownedSurface.Detach();
     Detach();
     if (RefCount() < 2) {
         delete this;

@@ -41,15 +41,6 @@ DxFont::~DxFont() {
     FreeFont();
 }
 
-int DxFont::Release() {
-    if (m_nRefCount == 0) return 0;
-    if (--m_nRefCount == 0) {
-        delete this;
-        return 0;
-    }
-    return m_nRefCount;
-}
-
 void DxFont::FreeFont() {
     if (m_work && m_workDc) m_work->ReleaseDC();
     m_workDc = nullptr;

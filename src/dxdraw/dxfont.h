@@ -8,8 +8,8 @@
 // file of a face name comes from the port's fonts service.  The last rendered character
 // is cached, so runs of the same character render once.
 //
-// Ownership: fonts are shared through a plain reference count (1 at creation).  A text
-// context does not own its font.  Main thread only.
+// Ownership: fonts are shared through a plain reference count (1 at creation,
+// lib/counted_object.h).  A text context does not own its font.  Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dxdraw/dxsurface.h"
+#include "lib/counted_object.h"
 #include "port/port.h"
 
 struct FT_FaceRec_;   // FreeType's face record
@@ -35,11 +36,9 @@ struct TextBeginState {
     DxDC* dc = nullptr;           // its drawing context, held until the matching End
 };
 
-class DxFont {
+class DxFont : public lib::CountedObject {
 public:
     DxFont();
-    DxFont(const DxFont&) = delete;
-    DxFont& operator=(const DxFont&) = delete;
 
     // Looks the face up with the fonts service and loads it at `height` pixels (the
     // character cell).  False, keeping no font, when no file or face can be loaded.
@@ -47,9 +46,6 @@ public:
     // The same for a font file already found.
     bool SetFontFile(const port::FontFile& file, const std::u16string& face, int height);
     bool HasFont() const { return m_large != nullptr; }
-
-    int AddRef() { return ++m_nRefCount; }
-    int Release();
 
     // Nested; only the outermost call records the mode and target and clears the cache.
     void Begin(TextBeginState& state, DxImage* target, int mode);
@@ -72,7 +68,7 @@ private:
     };
     using FacePtr = std::unique_ptr<FT_FaceRec_, FaceDeleter>;
 
-    ~DxFont();
+    ~DxFont() override;
     void FreeFont();
     bool LoadFace(const port::FontFile& file, int pixelHeight, FacePtr& out, int& ascent);
 
@@ -87,7 +83,6 @@ private:
     RECT m_inkBox{0, 0, 0, 0};            // where the last rendering has coverage
     uint32_t m_lastChar = 0;              // 0: nothing rendered
     int m_lastMode = -1;
-    int m_nRefCount = 1;
     int m_nBeginCount = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "dxdraw/decode.h"
 #include "dxdraw/dxsurface.h"
 #include "lib/errors.h"
+#include "lib/ref.h"
 #include "lib/text.h"
 
 namespace DxDraw {
@@ -52,9 +53,8 @@ bool DxImage::LoadFromArchive(IArchive* archive, const std::u16string& path, int
 }
 
 DxSurface32* LoadSurfaceArchive_Dx(IArchive* archive, const std::u16string& path) {
-    auto* surface = static_cast<DxSurface32*>(CreateDxSurface(32));
-    if (surface->LoadFromArchive(archive, path)) return surface;
-    surface->Release();
+    lib::Ref<DxSurface32> surface(static_cast<DxSurface32*>(CreateDxSurface(32)));
+    if (surface->LoadFromArchive(archive, path)) return surface.Detach();
     throw ExceptionHandleT{0, "dxdraw/dxdraw", 431, nullptr,
                            u"LoadSurfaceArchive_Dx: file not found '" + path + u"'.\n"};
 }

@@ -8,6 +8,7 @@
 
 #include "dxdraw/blend_kernels.h"
 #include "lib/assert.h"
+#include "lib/ref.h"
 
 namespace DxDraw {
 
@@ -284,33 +285,18 @@ bool DxSurface::Create(int width, int height) {
     return true;
 }
 
-int DxSurface::AddRef() { return ++m_nRefCount; }
-
-int DxSurface::Release() {
-    if (m_nRefCount == 0) return 0;
-    if (--m_nRefCount == 0) {
-        delete this;
-        return 0;
-    }
-    return m_nRefCount;
-}
-
-DxSurface* DxSurface::Duplicate(int kind, const RECT* rect) {
-    if (kind == 0) {
+DxSurface* DxSurface::Duplicate(DuplicateKind kind, const RECT* rect) {
+    if (kind == DuplicateKind::SameSurface) {
         AddRef();
         return this;
     }
-    if (kind != 1 && kind != 2) return nullptr;
+    if (kind != DuplicateKind::Blank && kind != DuplicateKind::Copy) return nullptr;
     const RECT whole{0, 0, Width(), Height()};
-    const RECT area = (kind == 2 && rect) ? *rect : whole;
-    DxSurface* copy = CreateDxSurface(BitDepth());
-    if (!copy) return nullptr;
-    if (!copy->Create(RectWidth(area), RectHeight(area))) {
-        copy->Release();
-        return nullptr;
-    }
-    if (kind == 2) copy->Blt(0, 0, this, &area, nullptr, nullptr);
-    return copy;
+    const RECT area = (kind == DuplicateKind::Copy && rect) ? *rect : whole;
+    lib::Ref<DxSurface> copy(CreateDxSurface(BitDepth()));
+    if (!copy || !copy->Create(RectWidth(area), RectHeight(area))) return nullptr;
+    if (kind == DuplicateKind::Copy) copy->Blt(0, 0, this, &area, nullptr, nullptr);
+    return copy.Detach();
 }
 
 void DxSurface::ScaleBlt(const RECT&, DxSurface*, const RECT&) {}
@@ -400,18 +386,16 @@ void DxSurface32::ScaleBlt(const RECT& dest, DxSurface* source, const RECT& sour
     const int dw = RectWidth(dest), dh = RectHeight(dest);
     const int sw = RectWidth(from), sh = RectHeight(from);
     if (IsRectEmpty(from) || dw <= 0 || dh <= 0) return;
-    DxSurface* wide = CreateDxSurface(32);
-    DxSurface* scaled = CreateDxSurface(32);
+    lib::Ref<DxSurface> wide(CreateDxSurface(32));
+    lib::Ref<DxSurface> scaled(CreateDxSurface(32));
     if (wide->Create(dw, sh) && scaled->Create(dw, dh)) {
         // Rows run downwards with RowStep; pixels of a row lie 4 bytes apart.
         ResampleLines(source->PixelAddress(from.left, from.top), 4, source->RowStep(), sw,
                       wide->PixelAddress(0, 0), 4, wide->RowStep(), dw, sh);
         ResampleLines(wide->PixelAddress(0, 0), wide->RowStep(), 4, sh,
                       scaled->PixelAddress(0, 0), scaled->RowStep(), 4, dh, dw);
-        Blt(dest.left, dest.top, scaled, nullptr, nullptr, nullptr);
+        Blt(dest.left, dest.top, scaled.get(), nullptr, nullptr, nullptr);
     }
-    scaled->Release();
-    wide->Release();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,7 +8,8 @@
 // separate alpha (255 opaque).
 //
 // Ownership: an image owns its header and its pixels.  Surfaces are shared through a
-// plain (not atomic) reference count that starts at 1; whoever creates one releases it.
+// plain (not atomic) reference count that starts at 1 (lib/counted_object.h); whoever
+// creates one releases it, best by holding it in a lib::Ref.
 // Everything here runs on the main thread.  Drawing on an image without pixels (a failed
 // Create) draws nothing.
 #pragma once
@@ -22,6 +23,7 @@
 #include "dxdraw/blt.h"
 #include "dxdraw/dib.h"
 #include "dxdraw/rect.h"
+#include "lib/counted_object.h"
 
 struct IArchive;
 
@@ -102,21 +104,25 @@ private:
     int m_nBitDepth;
 };
 
-class DxSurface : public DxImage {
+// What Duplicate makes.
+enum class DuplicateKind : int {
+    SameSurface = 0,   // the surface itself, with one more reference
+    Blank = 1,         // a new zeroed surface of the same size
+    Copy = 2,          // a new surface holding a copy of a rectangle (null: the whole)
+};
+
+class DxSurface : public DxImage, public lib::CountedObject {
 public:
     explicit DxSurface(int bitDepth);
 
     // Slot 1 also sets the clip rectangle to the whole picture.
     bool Create(int width, int height) override;
 
-    // Slots 8 and 9.  Release destroys the surface when the count reaches 0 (a count of
-    // 0 stays 0).
-    virtual int AddRef();
-    virtual int Release();
-    // Slot 10: kind 0 the surface itself with one more reference; 1 a new zeroed surface
-    // of the same size; 2 a new surface holding a copy of `rect` (null: the whole).
-    // Null for any other kind or when the new surface cannot be made.
-    virtual DxSurface* Duplicate(int kind, const RECT* rect);
+    // Slots 8 and 9, AddRef and Release, are CountedObject's: Release destroys the
+    // surface when the count reaches 0 (a count of 0 stays 0).
+    // Slot 10: see DuplicateKind; `rect` counts for a copy only.  Null for any other
+    // kind or when the new surface cannot be made.
+    virtual DxSurface* Duplicate(DuplicateKind kind, const RECT* rect);
     // Slots 11-14: blending, see DxSurface32.
     virtual bool BltCell(int x, int y, DxSurface* source, const SPRITECELL& cell,
                          const RECT* clip, const BLTPARAMS* params) = 0;
@@ -138,13 +144,11 @@ public:
 
     const RECT& ClipRect() const { return m_rcClip; }
     void SetClipRect(const RECT& clip) { m_rcClip = clip; }
-    int RefCount() const { return m_nRefCount; }
 
 protected:
     ~DxSurface() override = default;   // surfaces end through Release
 
 private:
-    int m_nRefCount = 1;
     RECT m_rcClip{0, 0, 0, 0};
 };
 

@@ -1,5 +1,7 @@
 #include "dxdraw/screen_surface.h"
 
+#include <utility>
+
 #include "dxdraw/screen_display.h"
 
 namespace DxDraw {
@@ -15,24 +17,15 @@ DxScreenSurface32::DxScreenSurface32() = default;
 DxScreenSurface32::~DxScreenSurface32() {
     DestroyChildren();
     m_pBackground.reset();
-    if (m_pBackBuffer != nullptr) {
-        m_pBackBuffer->ReleaseDC();
-        m_pBackBuffer->Release();
-    }
+    if (m_pBackBuffer != nullptr) m_pBackBuffer->ReleaseDC();
 }
 
 bool DxScreenSurface32::CreateBackBuffer(int width, int height) {
-    auto* buffer = new DxSurface32();
-    if (!buffer->Create(width, height)) {
-        buffer->Release();
-        return false;
-    }
+    lib::Ref<DxSurface32> buffer(new DxSurface32());
+    if (!buffer->Create(width, height)) return false;
     buffer->GetDC();
-    if (m_pBackBuffer != nullptr) {
-        m_pBackBuffer->ReleaseDC();
-        m_pBackBuffer->Release();
-    }
-    m_pBackBuffer = buffer;
+    if (m_pBackBuffer != nullptr) m_pBackBuffer->ReleaseDC();
+    m_pBackBuffer = std::move(buffer);
     m_rcScreen = RECT{0, 0, width, height};
     SetSize(width, height);
     return true;
@@ -40,7 +33,7 @@ bool DxScreenSurface32::CreateBackBuffer(int width, int height) {
 
 DxSurface32* DxScreenSurface32::CaptureScreen() {
     if (m_pBackBuffer == nullptr) return nullptr;
-    return static_cast<DxSurface32*>(m_pBackBuffer->Duplicate(2, nullptr));
+    return static_cast<DxSurface32*>(m_pBackBuffer->Duplicate(DuplicateKind::Copy, nullptr));
 }
 
 void DxScreenSurface32::SetBackground(DxSurface32* surface) {
@@ -60,7 +53,7 @@ PaintContext DxScreenSurface32::MakePaintContext(DxDisplay* display) {
     PaintContext context;
     context.display = display;
     context.present = display == nullptr || display->PresentFlag();
-    context.target = m_pBackBuffer;
+    context.target = m_pBackBuffer.get();
     context.owner = this;
     return context;
 }
@@ -72,12 +65,18 @@ port::PixelView DxScreenSurface32::Picture() const {
 
 void DxScreenSurface32::PresentRects(int count) {
     if (count == 0 || m_pBackBuffer == nullptr) return;
-    port::Present(Picture(), m_present, static_cast<size_t>(count));
+    TimedPresent(m_present, static_cast<size_t>(count));
     m_nPresentedRects += static_cast<uint64_t>(count);
 }
 
 void DxScreenSurface32::PresentUnchanged() {
-    if (m_pBackBuffer != nullptr) port::Present(Picture(), nullptr, 0);
+    if (m_pBackBuffer != nullptr) TimedPresent(nullptr, 0);
+}
+
+void DxScreenSurface32::TimedPresent(const port::Rect* rects, size_t count) {
+    uint64_t start = port::HighResCounter();
+    port::Present(Picture(), rects, count);
+    m_nPresentTicks += port::HighResCounter() - start;
 }
 
 void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
@@ -87,14 +86,14 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
         m_dirty.Add(m_rcScreen);
         m_bFullRedraw = false;
     }
-    if (m_pBackground) m_pBackground->OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&m_dirty));
-    OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&m_dirty));
+    if (m_pBackground) m_pBackground->OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&m_dirty));
+    OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&m_dirty));
     int presented = 0;
     for (int i = 0; i < m_dirty.Count(); ++i) {
         RECT rect = IntersectRects(m_dirty[i], m_rcScreen);
         if (IsRectEmpty(rect)) continue;
         context.clip = rect;
-        context.target = m_pBackBuffer;
+        context.target = m_pBackBuffer.get();
         m_pBackBuffer->Fill(&rect, 0, 0);
         if (m_pBackground) m_pBackground->Draw(context);
         DxDrawGroup::Draw(context);
@@ -124,14 +123,14 @@ void DxScreenSurface32::CommitFrame() {
 
 void DxScreenSurface32::PaintNow(const port::Rect& rect) {
     RECT area{rect.left, rect.top, rect.right, rect.bottom};
-    OnMessage(VM_PAINTNOW, reinterpret_cast<intptr_t>(&area), 0);
+    OnMessage(VM_PAINTNOW, MessageArg(&area), 0);
 }
 
 int DxScreenSurface32::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
     switch (code) {
-        case VM_DIRTYRECT: m_dirty.Add(*reinterpret_cast<const RECT*>(arg1)); return 1;
+        case VM_DIRTYRECT: m_dirty.Add(*MessagePointer<const RECT>(arg1)); return 1;
         case VM_PAINTNOW: {
-            m_dirty.Add(*reinterpret_cast<const RECT*>(arg1));
+            m_dirty.Add(*MessagePointer<const RECT>(arg1));
             PaintContext context = MakePaintContext(nullptr);
             Redraw(false, context, true);
             // What was just painted need not be painted again by the next frame.

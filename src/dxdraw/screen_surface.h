@@ -11,7 +11,8 @@
 
 #include <memory>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
+#include "lib/ref.h"
 #include "port/port.h"
 
 namespace DxDraw {
@@ -60,19 +61,24 @@ public:
     int FrameSkipReload() const { return m_nSkipReload; }
 
     PaintContext MakePaintContext(DxDisplay* display);
-    DxSurface32* BackBuffer() const { return m_pBackBuffer; }
+    DxSurface32* BackBuffer() const { return m_pBackBuffer.get(); }
     const RECT& ScreenRect() const { return m_rcScreen; }
     DirtyRectList& DirtyRects() { return m_dirty; }
     // Frames that were drawn, and rectangles presented so far (for the tests and the
     // benchmarks).
     uint64_t DrawnFrames() const { return m_nDrawnFrames; }
     uint64_t PresentedRects() const { return m_nPresentedRects; }
+    // The time spent in port::Present so far, in port::HighResCounter ticks: a present
+    // may wait for the display refresh, which the automatic frame skip must not count as
+    // drawing.
+    uint64_t PresentTicks() const { return m_nPresentTicks; }
 
 private:
     void PresentRects(int count);
+    void TimedPresent(const port::Rect* rects, size_t count);
     port::PixelView Picture() const;
 
-    DxSurface32* m_pBackBuffer = nullptr;
+    lib::Ref<DxSurface32> m_pBackBuffer;   // its drawing context held while it is ours
     std::unique_ptr<DxSprite> m_pBackground;
     DirtyRectList m_dirty{0};
     RECT m_rcScreen{0, 0, 0, 0};
@@ -82,6 +88,7 @@ private:
     port::Rect m_present[DirtyRectList::kScreenCapacity];   // rectangles of one present
     uint64_t m_nDrawnFrames = 0;
     uint64_t m_nPresentedRects = 0;
+    uint64_t m_nPresentTicks = 0;
 };
 
 // Whether WriteSurfacePng keeps the surface's alpha (8-bit RGBA) or drops it (8-bit RGB).

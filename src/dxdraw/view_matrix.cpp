@@ -1,6 +1,7 @@
 #include "dxdraw/view_matrix.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "lib/assert.h"
@@ -83,11 +84,26 @@ Matrix4 RotationMatrix(int32_t a, int32_t b, int32_t c) {
                           RotationZ(AngleRadians(c)));
 }
 
+namespace {
+
+// Truncation toward zero to 32 bits, then to the low 16 bits.  Beyond the 32-bit range
+// there is nothing to truncate (the cast would be undefined): such a point lies far off
+// on its side, and stays off the screen at the 16-bit extreme.
+int16_t ScreenCoordinate(float value) {
+    constexpr float kLimit = 2147483648.0f;   // 2^31
+    if (std::isnan(value)) return 0;
+    if (value >= kLimit) return INT16_MAX;
+    if (value < -kLimit) return INT16_MIN;
+    return static_cast<int16_t>(static_cast<int32_t>(value));
+}
+
+}  // namespace
+
 void MapPoint(const Matrix4& m, float x, float y, float z, int& outX, int& outY) {
     float mx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
     float my = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
-    outX = static_cast<int16_t>(static_cast<int32_t>(mx));
-    outY = static_cast<int16_t>(static_cast<int32_t>(my));
+    outX = ScreenCoordinate(mx);
+    outY = ScreenCoordinate(my);
 }
 
 MatrixStack::MatrixStack() { Reset(); }

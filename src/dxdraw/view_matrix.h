@@ -22,6 +22,8 @@ Matrix4 ScaleMatrix(float x, float y, float z);
 // x by a, then about z by c.
 Matrix4 RotationMatrix(int32_t a, int32_t b, int32_t c);
 // The point (x, y, z) mapped by m; x and y of the result truncated toward zero to 16 bits.
+// A coordinate no 32-bit integer holds (|v| >= 2^31, infinite) gives the 16-bit extreme
+// on its side, and NaN gives 0.
 void MapPoint(const Matrix4& m, float x, float y, float z, int& outX, int& outY);
 
 inline constexpr int kMatrixStackDepth = 128;
@@ -46,5 +48,27 @@ private:
 
 // The stack of the program.
 MatrixStack& ViewMatrices();
+
+// One level of the stack for the length of a scope: pushed at construction, popped on
+// every way out (exceptions included).  A push refused at full depth pops nothing, so a
+// tree deeper than the stack cannot unbalance it; the caller then skips what needed the
+// new level.
+class ScopedMatrix {
+public:
+    explicit ScopedMatrix(MatrixStack& stack = ViewMatrices()) : m_stack(stack), m_bPushed(stack.Push()) {}
+    ~ScopedMatrix() {
+        if (m_bPushed) m_stack.Pop();
+    }
+    ScopedMatrix(const ScopedMatrix&) = delete;
+    ScopedMatrix& operator=(const ScopedMatrix&) = delete;
+
+    bool Pushed() const { return m_bPushed; }
+    // The new level (meaningful only when pushed).
+    Matrix4& Top() { return m_stack.Top(); }
+
+private:
+    MatrixStack& m_stack;
+    bool m_bPushed;
+};
 
 }  // namespace DxDraw

@@ -28,29 +28,4 @@ DoubleListNode::~DoubleListNode() {
 
 DoubleListGroup::~DoubleListGroup() { DeleteAll(); }
 
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    return true;
-}
-
-std::u16string ToAsciiUpper(std::u16string_view text) {
-    std::u16string upper(text);
-    for (char16_t& c : upper) c = AsciiUpper(c);
-    return upper;
-}
-
-bool FILEHISTGROUP::Contains(std::u16string_view name) const {
-    for (FILEHISTNODE* node = First(); node; node = node->Next())
-        if (EqualsIgnoreCase(node->m_strName, name)) return true;
-    return false;
-}
-
-int FILEHISTGROUP::AddIfAbsent(std::u16string_view name) {
-    if (Contains(name)) return 1;
-    Insert(nullptr, new FILEHISTNODE(name));
-    return 0;
-}
-
 }  // namespace lib

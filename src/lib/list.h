@@ -12,8 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 namespace lib {
 
@@ -183,31 +181,5 @@ public:
     void Insert(TNode* before, TNode* node) { DoubleListGroup::Insert(before, node); }
     TNode* Remove(TNode* node) { return static_cast<TNode*>(DoubleListGroup::Remove(node)); }
 };
-
-// The script history: base names of the scripts run, without duplicates, ignoring case.
-class FILEHISTGROUP;
-
-class FILEHISTNODE : public CListNode<FILEHISTNODE, FILEHISTGROUP> {
-public:
-    explicit FILEHISTNODE(std::u16string_view name) : m_strName(name) {}
-    std::u16string m_strName;  // base name
-};
-
-class FILEHISTGROUP : public CListGroup<FILEHISTGROUP, FILEHISTNODE> {
-public:
-    // True when a node's name equals `name` ignoring (ASCII) case.
-    bool Contains(std::u16string_view name) const;
-    // 1 when already present; otherwise appends a copy and returns 0.
-    int AddIfAbsent(std::u16string_view name);
-};
-
-// Equality ignoring the case of the ASCII letters (the C locale's rule).
-bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
-
-// The ASCII letters upper-cased, everything else as it is.
-constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 0x20 : c; }
-
-// A copy of `text` with its ASCII letters upper-cased.
-std::u16string ToAsciiUpper(std::u16string_view text);
 
 }  // namespace lib

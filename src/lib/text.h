@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "port/utf8.h"
+
 namespace lib {
 
 inline constexpr char16_t kReplacementChar = u'\uFFFD';
@@ -34,10 +36,12 @@ constexpr bool IsCp932LeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
+// The longest start of `bytes` of at most `maxBytes` bytes that does not end inside a
+// two-byte character (nor with a lead byte whose second byte is missing).
+std::string_view CutCp932(std::string_view bytes, size_t maxBytes);
 
-// UTF-8 to UTF-16; each invalid byte becomes U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view utf8);
+// UTF-16 <-> UTF-8: the platform layer's converter (port/utf8.h), the only one.
+using port::Utf16ToUtf8;
+using port::Utf8ToUtf16;
 
 }  // namespace lib

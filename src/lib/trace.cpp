@@ -1,6 +1,8 @@
 #include "lib/trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "lib/text.h"
 #include "port/port.h"
@@ -9,6 +11,11 @@ namespace lib {
 namespace {
 
 std::FILE* g_traceFile = nullptr;
+int g_nWriteError = 0;   // errno of the first failed write, 0 while all went well
+
+void NoteWriteError() {
+    if (g_nWriteError == 0) g_nWriteError = errno != 0 ? errno : EIO;
+}
 
 }  // namespace
 
@@ -18,11 +25,21 @@ bool OpenTrace(const std::string& path) {
     return g_traceFile != nullptr;
 }
 
-void CloseTrace() {
+bool CloseTrace(std::string& error) {
     if (g_traceFile != nullptr) {
-        std::fclose(g_traceFile);
+        if (std::fclose(g_traceFile) != 0) NoteWriteError();
         g_traceFile = nullptr;
     }
+    int failure = g_nWriteError;
+    g_nWriteError = 0;
+    if (failure == 0) return true;
+    error = std::strerror(failure);
+    return false;
+}
+
+bool CloseTrace() {
+    std::string ignored;
+    return CloseTrace(ignored);
 }
 
 bool TraceEnabled() { return g_traceFile != nullptr; }
@@ -60,10 +77,11 @@ TraceEvent::TraceEvent(std::string_view ev) : m_bEnabled(TraceEnabled()) {
 }
 
 TraceEvent::~TraceEvent() {
-    if (!m_bEnabled || g_traceFile == nullptr) return;
+    if (!m_bEnabled || g_traceFile == nullptr || g_nWriteError != 0) return;
     m_line += "}\n";
-    std::fwrite(m_line.data(), 1, m_line.size(), g_traceFile);
-    std::fflush(g_traceFile);
+    errno = 0;
+    if (std::fwrite(m_line.data(), 1, m_line.size(), g_traceFile) != m_line.size() || std::fflush(g_traceFile) != 0)
+        NoteWriteError();
 }
 
 void TraceEvent::Key(std::string_view name) {

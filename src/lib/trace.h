@@ -16,8 +16,11 @@ namespace lib {
 
 // Opens (truncates) the trace file; false when it cannot be created.
 bool OpenTrace(const std::string& path);
-// Flushes and closes the trace file; later events are dropped.
-void CloseTrace();
+// Flushes and closes the trace file; later events are dropped.  False, with the
+// system's reason in `error`, when some line could not be written (the first failure
+// stops the writing: a trace with a hole would mislead).
+bool CloseTrace(std::string& error);
+bool CloseTrace();
 bool TraceEnabled();
 
 // Builds one trace line; the line is written when the object goes out of scope:

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "port/port_internal.h"
+#include "port/utf8.h"
 
 namespace port {
 namespace {
@@ -138,7 +139,7 @@ std::string DisplayFamily(FcPattern* font) {
 FontFile FindFont(const std::u16string& faceName) {
     std::lock_guard lock(g_fontMutex);
     if (!EnsureFontconfig()) return {};
-    std::string name = internal::ToUtf8(faceName);
+    std::string name = Utf16ToUtf8(faceName);
     if (!name.empty())
         if (auto found = Match(name.c_str(), true)) return *found;
     if (auto found = Alias(faceName)) return *found;
@@ -159,7 +160,7 @@ std::vector<std::u16string> JapaneseFontFamilies() {
     std::set<std::u16string> families;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         std::string family = DisplayFamily(fonts->fonts[i]);
-        if (!family.empty()) families.insert(internal::FromUtf8(family));
+        if (!family.empty()) families.insert(Utf8ToUtf16(family));
     }
     if (fonts) FcFontSetDestroy(fonts);
     return {families.begin(), families.end()};

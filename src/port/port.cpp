@@ -1,15 +1,13 @@
 // port/port.cpp — the common core of the platform layer: picks the backend at Start and
 // forwards every call of port.h to it, counts frames, and holds the helpers both backends
-// share (text at the edges, the letterbox geometry, diagnostics).
+// share (the letterbox geometry, diagnostics).
 //
 // Calls made before Start (unit tests of the layers above do this) go to the headless
 // backend, started on first use, so nothing ever touches a device by accident.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "port/port_internal.h"
 
@@ -43,53 +41,6 @@ int AudioBlockFrames(int rate) {
     int frames = 256;
     while (frames * 1000 < rate * 16) frames *= 2;  // first power of two of at least 16 ms
     return frames;
-}
-
-namespace {
-
-// Converts with SDL's iconv, sizes explicit on both sides.  An input unit that does not
-// convert (`unitBytes`: 1 for UTF-8, 2 for UTF-16) is replaced by `replacement` and
-// skipped, so one bad byte never costs the rest of the text.
-std::string Convert(const char* to, const char* from, const char* input, size_t inputBytes,
-                    size_t unitBytes, std::string_view replacement) {
-    std::string output;
-    if (inputBytes == 0) return output;
-    SDL_iconv_t cd = SDL_iconv_open(to, from);
-    if (cd == reinterpret_cast<SDL_iconv_t>(-1)) return output;
-    output.resize(inputBytes * 4 + 8);  // UTF-8 <-> UTF-16 never grows beyond this
-    const char* in = input;
-    size_t inLeft = inputBytes;
-    char* out = output.data();
-    size_t outLeft = output.size();
-    while (inLeft > 0) {
-        size_t result = SDL_iconv(cd, &in, &inLeft, &out, &outLeft);
-        if (result != SDL_ICONV_EILSEQ && result != SDL_ICONV_EINVAL) break;
-        size_t skip = std::min(unitBytes, inLeft);
-        in += skip;
-        inLeft -= skip;
-        std::memcpy(out, replacement.data(), replacement.size());
-        out += replacement.size();
-        outLeft -= replacement.size();
-    }
-    SDL_iconv_close(cd);
-    output.resize(output.size() - outLeft);
-    return output;
-}
-
-}  // namespace
-
-std::string ToUtf8(std::u16string_view text) {
-    return Convert("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(text.data()),
-                   text.size() * sizeof(char16_t), sizeof(char16_t), "\xEF\xBF\xBD");
-}
-
-std::u16string FromUtf8(std::string_view utf8) {
-    static constexpr char kReplacement[] = {'\xFD', '\xFF'};  // U+FFFD, little-endian
-    std::string bytes = Convert("UTF-16LE", "UTF-8", utf8.data(), utf8.size(), 1,
-                                std::string_view(kReplacement, sizeof kReplacement));
-    std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
-    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(char16_t));
-    return text;
 }
 
 void Report(const char* format, ...) {

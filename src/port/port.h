@@ -241,6 +241,9 @@ void PushEvent(const Event& event);
 void Advance(uint32_t ms);
 // The picture as the window shows it now (the last presented rectangles applied).
 PixelView Screen();
+// Makes every present take `ms` of the virtual clock, as a present that waits for the
+// display refresh does (0, the default, presents at once).
+void SetPresentWait(uint32_t ms);
 
 }  // namespace headless
 

@@ -71,12 +71,6 @@ int AudioBlockFrames(int rate);
 void SetUserFolderOverride(const std::string& folder);
 void ReleaseInstanceLock();
 
-// UTF-16 <-> UTF-8 at the edges of the platform layer (SDL, fontconfig, diagnostics).
-// lib/text.h sits above this layer, so these go through SDL's iconv; an invalid sequence
-// becomes U+FFFD.
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view utf8);
-
 // One diagnostic line on standard error, prefixed "tamsel: " (the platform layer lies
 // below lib/diag.h, so it writes directly).
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "lib/ascii_case.h"
 #include "lib/text.h"
 #include "script/script_errors.h"
 #include "script/script_group.h"

@@ -1,10 +1,13 @@
 // The interpreter's run over a compiled group: Run with its wait loop and handlers,
-// PrepareRun, label lookup and the judge table, and the run hooks.
+// PrepareRun, label lookup and the judge table.  While a node's action runs, Run waits
+// as every other wait of the program does: it calls the one frame step and reads the one
+// input state (lib/frame_input.h).
 #include <string>
 
+#include "lib/ascii_case.h"
 #include "lib/errors.h"
+#include "lib/frame_input.h"
 #include "script/interpreter_state.h"
-#include "script/run_hooks.h"
 #include "script/script_errors.h"
 #include "script/script_group.h"
 #include "script/variables.h"
@@ -12,16 +15,6 @@
 namespace TextScript {
 
 namespace {
-
-// Until the application installs its own: no frame to run, no key held.
-class NoRunHooks final : public IRunHooks {
-public:
-    void FrameStep() override {}
-    uint32_t HeldInput() override { return 0; }
-};
-
-NoRunHooks g_noRunHooks;
-IRunHooks* g_pRunHooks = &g_noRunHooks;
 
 // The file name without directory and extension.
 std::u16string_view BaseName(std::u16string_view path) {
@@ -39,14 +32,6 @@ bool HasLowerCase(std::u16string_view text) {
 }
 
 }  // namespace
-
-IRunHooks* SetRunHooks(IRunHooks* hooks) {
-    IRunHooks* previous = g_pRunHooks == &g_noRunHooks ? nullptr : g_pRunHooks;
-    g_pRunHooks = hooks ? hooks : &g_noRunHooks;
-    return previous;
-}
-
-IRunHooks& RunHooks() { return *g_pRunHooks; }
 
 ScriptStateGroup::~ScriptStateGroup() { DeleteAll(); }
 
@@ -85,11 +70,10 @@ ScriptStateNode* ScriptStateGroup::StartNode(int page) {
 }
 
 void ScriptStateGroup::WaitForAction() {
-    IRunHooks& hooks = RunHooks();
     while (WaitAction) {
         WaitAction->Update();
-        hooks.FrameStep();
-        if (WaitAction->State() != kActStateFinished && (hooks.HeldInput() & kSkipHeldMask))
+        lib::FrameStep();
+        if (WaitAction->State() != kActStateFinished && (lib::Input().Held & lib::kInputScriptSkip))
             WaitAction->SendEvent(kActEventSkip);
         if (WaitAction->State() == kActStateFinished) ReleaseWaitAction();
     }

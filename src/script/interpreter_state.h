@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "lib/list.h"
+#include "lib/script_history.h"
 
 namespace TextScript {
 

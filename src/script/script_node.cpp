@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "lib/ascii_case.h"
 #include "lib/errors.h"
 #include "script/interpreter_state.h"
 #include "script/script_errors.h"

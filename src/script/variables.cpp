@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "lib/list.h"
+#include "lib/ascii_case.h"
 #include "script/script_heaps.h"
 
 namespace TextScript {

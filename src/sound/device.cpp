@@ -232,7 +232,9 @@ HRESULT SoundStart(const SOUNDSTARTPARAMS& params) {
     device.output.rate = static_cast<int>(mixer->DeviceRate());
     device.pMixer = std::move(mixer);
     device.bPresent = true;
-    device.nStreamSize = params.nStreamSize;
+    // A negative size would reach the segment arithmetic as a huge unsigned number and ask
+    // for a buffer of gigabytes: it means the default, as in the settings.
+    device.nStreamSize = params.nStreamSize < 0 ? kDefaultStreamSize : params.nStreamSize;
     if (!port::StartService(&SoundThreadPass, nullptr, kServicePeriodMs, device.bHighPriority)) {
         lib::DebugOutput("Could not start the sound thread: the game runs without sound\n");
         port::CloseAudio();

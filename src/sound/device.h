@@ -27,6 +27,9 @@ struct SOUNDSTARTPARAMS {
     int nStreamSize;          // seconds of a streaming buffer; a segment is one eighth
 };
 
+// The stream size a negative `nStreamSize` stands for (as the "StreamSize" setting reads).
+inline constexpr int kDefaultStreamSize = 4;
+
 // The device rate of the "SoundFreq" setting: 0 → 44100, 1 → 22050, 2 → 11025, other → 44100.
 uint32_t SoundFreqToRate(int soundFreq);
 

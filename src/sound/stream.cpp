@@ -65,20 +65,17 @@ int64_t CStreamFileReader::Tell() { return m_hFile == port::kNoFile ? -1 : port:
 
 CStreamArchiveReader::CStreamArchiveReader(IArchive* archive) : m_pArchive(archive->GetArchive()) {}
 
-CStreamArchiveReader::~CStreamArchiveReader() {
-    Close();
-    SafeRelease(m_pArchive);
-}
+CStreamArchiveReader::~CStreamArchiveReader() { Close(); }
 
 bool CStreamArchiveReader::Open(const std::u16string& name) {
     Close();
-    m_pFile = m_pArchive->OpenFile(name);
+    m_pFile.Reset(m_pArchive->OpenFile(name));
     m_nPosition = 0;
     return m_pFile != nullptr;
 }
 
 int CStreamArchiveReader::Close() {
-    SafeRelease(m_pFile);
+    m_pFile.Reset();
     return 1;
 }
 
@@ -133,8 +130,6 @@ void NotifyStream(SoundChannel* channel, int code) {
 }
 
 }  // namespace
-
-CStreamControl::~CStreamControl() { SafeRelease(m_pReader); }
 
 int CStreamControl::Start(SoundChannel* channel, int speedRatio, int attenuation, int pan, bool loop) {
     channel->m_nReserved = 0;
@@ -412,32 +407,25 @@ int PlayStream(IArchive* archive, const std::u16string& name, int channel, bool 
     if (!SoundPresent() || channel < -1 || channel >= kChannelCount) return -1;
     IStreamReader* reader = archive ? static_cast<IStreamReader*>(new CStreamArchiveReader(archive))
                                     : static_cast<IStreamReader*>(new CStreamFileReader);
-    auto* control = new CStreamControl_Ogg(reader);
-    if (!control->Open(name)) {
-        control->Release();
-        return -1;
-    }
+    lib::Ref<CStreamControl_Ogg> control(new CStreamControl_Ogg(reader));
+    if (!control->Open(name)) return -1;
     if (channel == -1) {
         for (int i = 0; i < kChannelCount && channel == -1; ++i) {
             if (!Channel(i).m_pBuffer) channel = i;
         }
     }
-    if (channel == -1 || Channel(channel).m_pBuffer) {
-        control->Release();
-        return -1;
-    }
+    if (channel == -1 || Channel(channel).m_pBuffer) return -1;
     SoundChannel& target = Channel(channel);
     target.m_pfnNotify = &NotifyStream;
-    target.m_pControl = control;
-    switch (control->Start(&target, speedRatio, attenuation, pan, loop)) {
+    target.m_pControl = control.Detach();   // the channel's reference from here on
+    switch (target.m_pControl->Start(&target, speedRatio, attenuation, pan, loop)) {
         case 1:
             return target.m_nPlayId;
         case -1:
-            target.m_pControl = nullptr;
-            control->Release();
+            SafeRelease(target.m_pControl);
             return -1;
         default:
-            control->Finish(&target);   // releases the control
+            target.m_pControl->Finish(&target);   // releases the control
             return -1;
     }
 }

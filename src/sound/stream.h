@@ -17,6 +17,7 @@
 
 #include "archive/archive.h"
 #include "lib/combase.h"
+#include "lib/ref.h"
 #include "sound/device_internal.h"
 #include "sound/wave_format.h"
 
@@ -82,8 +83,8 @@ public:
 private:
     ~CStreamArchiveReader() override;
 
-    IArchive* m_pArchive;
-    IArchiveFile* m_pFile = nullptr;   // the open member, or none
+    lib::Ref<IArchive> m_pArchive;
+    lib::Ref<IArchiveFile> m_pFile;    // the open member, or none
     int64_t m_nPosition = 0;
 };
 
@@ -121,17 +122,17 @@ public:
     int Start(SoundChannel* channel, int speedRatio, int attenuation, int pan, bool loop) override;
     void Rewind(SoundChannel*) override {}
     const WAVEFORMATEX& GetFormat() override { return m_Format; }
-    IStreamReader* GetReader() override { return m_pReader; }
+    IStreamReader* GetReader() override { return m_pReader.get(); }
     void OnNotify(SoundChannel* channel, int code) override;
     bool Prefill(SoundChannel* channel) override;
 
 protected:
     // Takes over the caller's reference to `reader`.
     explicit CStreamControl(IStreamReader* reader) : m_pReader(reader) {}
-    ~CStreamControl() override;
+    ~CStreamControl() override = default;
 
     WAVEFORMATEX m_Format{};
-    IStreamReader* m_pReader;
+    lib::Ref<IStreamReader> m_pReader;
 
 private:
     void Refill(SoundChannel* channel);

@@ -1,38 +1,39 @@
 #include "ui/driver_dialog.h"
 
-#include <imgui.h>
+#include <utility>
 
 #include "lib/text.h"
+#include "ui/caption.h"
 
 namespace ui {
 
-DriverDialog::DriverDialog(const std::vector<std::u16string>& names) {
-    for (const std::u16string& name : names) m_names.push_back(lib::Utf16ToUtf8(name));
+DriverDialogModel::DriverDialogModel(std::vector<std::u16string> names) : m_names(std::move(names)) {}
+
+DialogInput DriverDialogModel::OnSelect(int row) {
+    if (row < 0 || row >= static_cast<int>(m_names.size())) return DialogInput::BadValue;
+    m_nSelected = row;
+    return DialogInput::Done;
 }
 
-void DriverDialog::Draw() {
-    const ImGuiViewport* viewport = ImGui::GetMainViewport();
-    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    ImGui::Begin("ドライバの選択", nullptr,
-                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove);
-    ImGui::TextUnformatted("このゲームで使用する DirectDraw のドライバを選択して下さい。");
-    const char* preview = m_names.empty() ? "" : m_names[m_nSelected].c_str();
-    if (ImGui::BeginCombo("##1000", preview)) {
-        for (int i = 0; i < static_cast<int>(m_names.size()); ++i) {
-            if (ImGui::Selectable(m_names[i].c_str(), i == m_nSelected)) m_nSelected = i;
-        }
-        ImGui::EndCombo();
+DialogInput DriverDialogModel::OnSet(std::string_view name, std::string_view utf8Value) {
+    if (name != kDisplayControl) return DialogInput::NoSuchControl;
+    const std::u16string wanted = lib::Utf8ToUtf16(utf8Value);
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (m_names[i] == wanted) return OnSelect(static_cast<int>(i));
     }
-    if (ImGui::Button("OK")) {
-        m_nResult = m_names.empty() ? -1 : m_nSelected;
-        m_bDone = true;
+    return DialogInput::BadValue;
+}
+
+DialogInput DriverDialogModel::OnPress(std::string_view utf8Caption) {
+    if (utf8Caption == PlainCaption(kOkCaption)) {
+        Close(m_names.empty() ? -1 : m_nSelected);
+        return DialogInput::Done;
     }
-    ImGui::SameLine();
-    if (ImGui::Button("ｷｬﾝｾﾙ")) {
-        m_nResult = -1;
-        m_bDone = true;
+    if (utf8Caption == PlainCaption(kCancelCaption)) {
+        Close(-1);
+        return DialogInput::Done;
     }
-    ImGui::End();
+    return DialogInput::NoSuchControl;
 }
 
 }  // namespace ui

@@ -2,21 +2,11 @@
 
 #include <imgui.h>
 
-#include "lib/text.h"
+#include "ui/caption.h"
 
 namespace ui {
 
-std::string MenuBarView::Label(const std::u16string& text) {
-    std::u16string shown;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') shown += u'&', ++i;
-            continue;
-        }
-        shown += text[i];
-    }
-    return lib::Utf16ToUtf8(shown);
-}
+std::string MenuBarView::Label(const std::u16string& text) { return ShownCaption(text); }
 
 MenuBarView::Entry MenuBarView::Convert(const MenuItem& item) {
     Entry entry{item.id, Label(item.text), item.checked, item.grayed, item.separator, {}};

@@ -1,6 +1,6 @@
 // ui/menu_description.h — a plain description of a menu bar: popups holding items,
 // each with its command, text, radio tick and grey state.  The application fills it
-// (app/menu.h holds menu 110 in it); the menu bar view (ui/menu_bar.h) draws it.
+// (ui/menu_model.h holds menu 110 in it); the menu bar view (ui/menu_bar.h) draws it.
 #pragma once
 
 #include <string>

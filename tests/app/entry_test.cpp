@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+
+#include "app/entry.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ Outcome Tamsel(const std::string& args) {
     auto base = std::filesystem::temp_directory_path() / ("tamsel-entry-test-" + name);
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
-    std::string command = std::string(TAMSEL_BINARY_DIR "/tamsel --user-dir '") + (base / "user").string() +
+    std::string command = std::string("timeout 120 " TAMSEL_BINARY_DIR "/tamsel --user-dir '") + (base / "user").string() +
                           "' " + args + " >'" + (base / "out").string() + "' 2>'" +
                           (base / "err").string() + "'; echo $? >'" + (base / "code").string() + "'";
     Outcome run{-1, {}, {}};
@@ -45,7 +48,64 @@ Outcome Tamsel(const std::string& args) {
 TEST(EntryTest, HeadlessRunStopsAtTheFrameLimitWithCodeThree) {
     Outcome run = Tamsel("--headless --max-frames 600");
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_NE(run.err.find("tamsel: stopped after 600 frames\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "tamsel: stopped after 600 frames\n") << "nothing else without -D";
+    Outcome debug = Tamsel("-D --headless --max-frames 2");
+    EXPECT_NE(debug.err.find("DirectX=800\n"), std::string::npos) << "-D shows the diagnostics: " << debug.err;
+}
+
+// With nothing to give it input and no frame limit, a game that waits for the player
+// would wait for ever: the run ends there with code 4.
+TEST(EntryTest, HeadlessRunWithoutInputEndsWhenTheGameWaits) {
+    for (const char* args : {"--headless", "--headless --max-frames 0"}) {
+        Outcome run = Tamsel(args);
+        EXPECT_EQ(run.exitCode, 4) << args << ": " << run.err;
+        EXPECT_EQ(run.err, "tamsel: the game waits for the player and nothing gives it input (no --input script)\n")
+            << args;
+    }
+}
+
+// SIGTERM and SIGINT end a headless run in order (the quit is traced, the code is 0), as
+// they end a windowed one.
+TEST(EntryTest, TerminateSignalsEndAHeadlessRunInOrder) {
+    for (const char* signal : {"TERM", "INT"}) {
+        auto dir = std::filesystem::temp_directory_path() / (std::string("tamsel-entry-test-signal-") + signal);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::string user = (dir / "user").string(), trace = (dir / "trace.jsonl").string();
+        // The lock file appears once the backend (and its signal handlers) is up.
+        std::string command = "cd '" + dir.string() + "' && { timeout 120 " TAMSEL_BINARY_DIR "/tamsel --headless --user-dir '" +
+                              user + "' --max-frames 4000000000 --trace '" + trace + "' & pid=$!; " +
+                              "for i in $(seq 600); do [ -e '" + user + "/tamsel.lock' ] && break; sleep 0.05; done; " +
+                              "kill -" + signal + " $pid; wait $pid; echo $? > code; }";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        int code = -1;
+        std::ifstream(dir / "code") >> code;
+        EXPECT_EQ(code, 0) << "SIG" << signal;
+        EXPECT_NE(Slurp(trace).find(R"({"ev":"quit")"), std::string::npos) << "SIG" << signal << ": " << Slurp(trace);
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(EntryTest, AFolderIsNoInputScript) {
+    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-folder-input";
+    std::filesystem::create_directories(dir);
+    Outcome run = Tamsel("--headless --input '" + dir.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, dir.string() + ": is a directory\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EntryTest, ATraceThatCannotBeWrittenIsReported) {
+    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-full-trace";
+    std::filesystem::create_directories(dir);
+    std::string script = (dir / "in.txt").string();
+    std::ofstream(script) << "frames 2\nmenu 40005\nframes 2\n";
+    Outcome run = Tamsel("--headless --input '" + script + "' --trace /dev/full");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("tamsel: the trace file '/dev/full' could not be written: No space left on device"),
+              std::string::npos)
+        << run.err;
+    std::filesystem::remove_all(dir);
 }
 
 // An input script driving the real program: a menu command, the close question answered
@@ -78,23 +138,73 @@ TEST(EntryTest, VersionAndHelpPrintAndSucceed) {
     EXPECT_EQ(version.out.rfind("tamsel ", 0), 0u) << version.out;
     Outcome help = Tamsel("--help");
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--headless", "--user-dir", "--max-frames", "--version", "--help"})
-        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.err, "");
+    for (const char* text : {"  -A ", "  -D, -D2 ", "  -M ", "  -S ", "  -W ", "  --SELDRIVER ", "  @FILE ", "--game",
+                             "--headless", "--user-dir", "--input", "--trace", "--record", "--max-frames",
+                             "(0: no limit)", "--version", "--help", "~/.local/share/glimmerfen/tamsel_rodad/",
+                             "Exit codes:", "  0  ", "  1  ", "  2  ", "  3  ", "  4  "})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
 }
 
 TEST(EntryTest, TheGamesOwnLetterOptionsAreAccepted) {
     EXPECT_EQ(Tamsel("-A -D2 -m -S -W --SELDRIVER --headless --max-frames 2").exitCode, 3);
 }
 
-TEST(EntryTest, UserFolderThatCannotBeMadeIsReportedInABox) {
-    // The box comes up headless with no answer queued: the run ends naming it.
+// --SELDRIVER headless: the input script answers the driver dialog before the first
+// frame of the game, and the trace shows it open and close with its result; the end of
+// the script while it is open ends the run in order.
+TEST(EntryTest, TheDriverDialogIsDrivenByTheInputScript) {
+    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-driver";
+    std::filesystem::create_directories(dir);
+    std::string script = (dir / "in.txt").string();
+    std::string trace = (dir / "trace.jsonl").string();
+    std::ofstream(script) << "sync\ndialog select 0\ndialog press OK\nsync\n";
+    Outcome run = Tamsel("--headless --SELDRIVER --input '" + script + "' --trace '" + trace + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string lines = Slurp(trace);
+    EXPECT_NE(lines.find(R"("name":"driver","open":true})"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(R"("name":"driver","open":false,"result":0})"), std::string::npos) << lines;
+
+    std::ofstream(script) << "sync\n";
+    Outcome unanswered = Tamsel("--headless --SELDRIVER --input '" + script + "' --trace '" + trace + "'");
+    EXPECT_EQ(unanswered.exitCode, 0) << unanswered.err;
+    EXPECT_NE(Slurp(trace).find(R"({"ev":"quit")"), std::string::npos);
+
+    std::ofstream(script) << "sync\ndialog press Apply\n";
+    Outcome wrong = Tamsel("--headless --SELDRIVER --input '" + script + "'");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find(script + ":2: dialog: the dialog \"driver\" has no button 'Apply'"), std::string::npos)
+        << wrong.err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(EntryTest, AStandardExceptionAtTheTopIsReportedAndExitsOne) {
+    ::testing::internal::CaptureStderr();
+    int code = app::ReportingExceptions([]() -> int { throw std::runtime_error("out of luck"); });
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tamsel: fatal error: out of luck\n");
+    EXPECT_EQ(app::ReportingExceptions([] { return 3; }), 3) << "a result passes through";
+}
+
+// A user folder that cannot hold the settings and the saves ends the run at start with a
+// line on stderr and code 1; a headless run shows no box (nobody could answer it).
+TEST(EntryTest, AnUnusableUserFolderEndsTheRunAtOnce) {
     auto file = std::filesystem::temp_directory_path() / "tamsel-entry-test-not-a-folder";
     std::ofstream(file) << "x";
-    Outcome outcome = Tamsel("--headless --user-dir '" + (file / "save").string() + "'");
-    EXPECT_EQ(outcome.exitCode, 2);
-    EXPECT_NE(outcome.err.find("title \"エラー\", text \"Error: 無効なディレクトリ名です。(" + (file / "save").string() + ")\""),
-              std::string::npos)
-        << outcome.err;
+    struct Case {
+        std::string folder;
+        const char* reason;
+    };
+    for (const Case& c : {Case{(file / "save").string(), "it is not a folder that can be made"},
+                          Case{file.string(), "it is not a folder that can be made"},
+                          Case{"/proc/self", "files cannot be written there"}}) {
+        Outcome outcome = Tamsel("--headless --user-dir '" + c.folder + "'");
+        EXPECT_EQ(outcome.exitCode, 1) << c.folder << ": " << outcome.err;
+        EXPECT_NE(outcome.err.find("tamsel: the user folder '" + c.folder + "' cannot be used: " + c.reason),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find("message box"), std::string::npos) << outcome.err;
+    }
     std::filesystem::remove(file);
 }
 

@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
+#include "lib/ref.h"
 #include "port/port.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct Stage {
     DxDisplay display;
     DxDrawGroup* root = nullptr;
     DxScreenSurface32* screen = nullptr;
-    DxSurface32* background = nullptr;
+    lib::Ref<DxSurface32> background;
 
     bool Start(port::BackendKind backend) {
         port::StartOptions options;
@@ -48,7 +49,7 @@ struct Stage {
         if (!port::Start(options) || !port::OpenWindow(u"frame smoke", 800, 600)) return false;
         InitACTs();
         app::InputStart(1.0 / 60);
-        app::Menu().Build(false);
+        ui::Menu().Build(false);
         app::Frame() = app::GameFrame();
         if (display.OpenDisplay(800, 600, 24, false, nullptr, 0) != 0) return false;
         root = new DxDrawGroup();
@@ -61,13 +62,13 @@ struct Stage {
     }
     // A background gradient, sprites with alpha and one faded at half opacity.
     void BuildScene() {
-        background = new DxSurface32();
+        background.Reset(new DxSurface32());
         background->Create(800, 600);
         for (int band = 0; band < 12; ++band) {
             RECT rect{0, band * 50, 800, band * 50 + 50};
             background->Fill(&rect, 0x101010 * band + 0x000040, 255);
         }
-        screen->SetBackground(background);
+        screen->SetBackground(background.get());
         for (int i = 0; i < 8; ++i) {
             auto* sprite = new DxSurfaceSprite32(90, 70, BLT_COPY | BLT_USEALPHA);
             sprite->Fill(nullptr, 0x3377FF ^ (i * 0x102030), 64 + i * 24);
@@ -76,7 +77,9 @@ struct Stage {
         }
         auto* faded = new DxSurfaceSprite32(300, 200, BLT_OPACITY);
         faded->Fill(nullptr, 0xFFEE00, 255);
-        faded->Params().level = 128;
+        BLTPARAMS half = faded->Params();
+        half.level = 128;
+        faded->SetParams(half);
         faded->SetPosition(250, 200);
         screen->AddChild(faded);
     }
@@ -84,7 +87,7 @@ struct Stage {
         app::Frame().Attach(nullptr, nullptr, nullptr);
         if (screen != nullptr) screen->SetBackground(nullptr);
         delete root;
-        if (background != nullptr) background->Release();
+        background.Reset();
         display.ReleaseDisplay();
         port::Stop();
     }

@@ -5,15 +5,16 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/frame.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "game/settings.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
-#include "lib/message_speed.h"
 #include "lib/trace.h"
 #include "port/port.h"
 #include "headless_game_frame.h"
@@ -21,11 +22,14 @@
 namespace app {
 namespace {
 
+using namespace ui;
+
 // A view whose drawing takes `ms` of the (virtual) clock: the automatic frame skip.
 class SlowView : public DxDraw::DxDrawView {
 public:
     explicit SlowView(uint32_t ms) : m_ms(ms) {}
     void Draw(DxDraw::PaintContext&) override { port::Sleep(m_ms); }
+    void SetDrawingTime(uint32_t ms) { m_ms = ms; }
 
 private:
     uint32_t m_ms;
@@ -189,6 +193,30 @@ TEST_F(FrameTest, InactiveApplicationHandlesEventsUntilActiveAgain) {
     EXPECT_THROW(FrameStep(), HarnessExit) << "nothing can wake a headless game";
 }
 
+// The headless frames last 16, 17, 17 ms against the repeat step of 1/60 s: a held key
+// must repeat at its first frame, 16 steps later (~267 ms) and then every 4 steps
+// (~67 ms), not lose the update of each frame that comes a little early.
+TEST_F(FrameTest, AHeldKeyRepeatsInTimeAlthoughFramesMissTheStep) {
+    FrameStep();
+    port::headless::SetKey(dik::kDown, true);
+    const uint32_t pressedAt = port::Milliseconds();
+    std::vector<int> repeatFrames;
+    std::vector<uint32_t> repeatMs;
+    for (int frame = 1; frame <= 60; ++frame) {
+        FrameStep();
+        if (lib::Input().Repeat & lib::kInputDown) {
+            repeatFrames.push_back(frame);
+            repeatMs.push_back(port::Milliseconds() - pressedAt);
+        }
+    }
+    port::headless::SetKey(dik::kDown, false);
+    EXPECT_EQ(repeatFrames, (std::vector<int>{1, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57}));
+    ASSERT_GE(repeatMs.size(), 3u);
+    for (size_t i = 2; i < repeatMs.size(); ++i) {
+        EXPECT_NEAR(double(repeatMs[i] - repeatMs[i - 1]), 4000.0 / 60, 1.0) << "repeat " << i;
+    }
+}
+
 TEST_F(FrameTest, SpeedCommandsTickAndSetTheSpeeds) {
     struct Case {
         int command;
@@ -201,10 +229,10 @@ TEST_F(FrameTest, SpeedCommandsTickAndSetTheSpeeds) {
         Frame().PostCommand(c.command);
         FrameStep();
         if (c.percent >= 0) {
-            EXPECT_EQ(lib::MessageSpeedPercent, c.percent) << c.command;
+            EXPECT_EQ(game::Config().MessageSpeedPercent(), c.percent) << c.command;
         }
         if (c.autoWait >= 0) {
-            EXPECT_EQ(lib::AutoWaitMs, c.autoWait) << c.command;
+            EXPECT_EQ(game::Config().AutoWaitMs(), c.autoWait) << c.command;
         }
         if (c.command != kCmdAutoOff) {
             EXPECT_TRUE(Menu().IsChecked(c.command)) << c.command;
@@ -252,6 +280,34 @@ TEST_F(FrameTest, AutomaticSkipFollowsTheDrawingTime) {
     FrameStep();
     EXPECT_EQ(screen->FrameSkipCounter(), 2) << "40 ms of drawing / 16";
     EXPECT_EQ(screen->FrameSkipReload(), 2);
+}
+
+// A present that waits for the display refresh is not drawing: the skip count follows
+// the repaint alone.
+TEST_F(FrameTest, AutomaticSkipLeavesOutTheTimeThePresentWaits) {
+    struct Case {
+        uint32_t drawMs, presentMs;
+        int skip;
+    };
+    const Case cases[] = {{0, 16, 0}, {0, 40, 0}, {20, 16, 1}, {40, 16, 2}, {40, 0, 2}};
+    AttachScreen();
+    Frame().PostCommand(40009);
+    FrameStep();
+    auto* slow = new SlowView(0);
+    screen->AddChild(slow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.drawMs << " ms of drawing, " << c.presentMs << " ms of presenting");
+        slow->SetDrawingTime(c.drawMs);
+        screen->SetFrameSkip(0, 0);
+        screen->InvalidateAll();
+        port::headless::SetPresentWait(c.presentMs);
+        uint64_t presented = screen->PresentedRects();
+        FrameStep();
+        ASSERT_GT(screen->PresentedRects(), presented) << "the frame presented nothing";
+        EXPECT_EQ(screen->FrameSkipReload(), c.skip);
+        EXPECT_EQ(screen->FrameSkipCounter(), c.skip);
+    }
+    port::headless::SetPresentWait(0);
 }
 
 TEST_F(FrameTest, FullScreenSwitchTakesTheMenuBarOff) {

@@ -11,16 +11,24 @@
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
 #include "headless_game_frame.h"
+#include "ui/dialog_stack.h"
+#include "ui/driver_dialog.h"
 
 namespace app {
 namespace {
+
+// A dialog's view where no ImGui draws: the script and the player's stand-in act on the
+// model directly.
+struct NoView final : ui::View {
+    void Draw() override {}
+};
 
 // What the little game saw, one line per event.
 struct GameLog {
@@ -177,6 +185,42 @@ TEST_F(HarnessTest, ExitCodesForAGameThatNeverWaitsAndTheFrameLimit) {
     EXPECT_EQ(run, 2);
 }
 
+// The `dialog` commands drive the open dialog's model between frames, as its view would;
+// a command without a dialog or without the control stops the run with code 2.
+TEST_F(HarnessTest, DialogCommandsDriveTheOpenDialog) {
+    struct Case {
+        const char* script;
+        const char* end;         // with FILE for the script's path
+        int result;              // the dialog's result; -2 when it never closed
+    } cases[] = {
+        {"sync\ndialog select 1\ndialog press OK\nframes 1\n", "quit", 1},
+        {"sync\ndialog set display B\ndialog press ｷｬﾝｾﾙ\nframes 1\n", "quit", -1},
+        {"sync\ndialog press Nope\n", "exit 2: FILE:2: dialog: the dialog \"driver\" has no button 'Nope'", -2},
+        {"sync\ndialog set speed 3\n", "exit 2: FILE:2: dialog: the dialog \"driver\" has no control 'speed'", -2},
+        {"sync\ndialog select 2\n", "exit 2: FILE:2: dialog: the dialog \"driver\" cannot take row 2", -2},
+        {"sync\ndialog set display C\n",
+         "exit 2: FILE:2: dialog: the dialog \"driver\" cannot take 'C' for control 'display'", -2},
+        {"dialog press OK\n", "exit 2: FILE:1: dialog: no dialog is open", -2},
+    };
+    for (const Case& c : cases) {
+        Harness harness;
+        const std::string path = Write("dialog.txt", c.script);
+        ASSERT_TRUE(harness.LoadInputScript(path));
+        int result = -2;
+        std::string end = Run(harness, [&] {
+            ui::DriverDialogModel model({u"A", u"B"});
+            NoView view;
+            if (std::string_view(c.script).substr(0, 4) == "sync") result = ui::RunModal(model, view);
+            for (;;) lib::WaitClick();
+        });
+        std::string expected = c.end;
+        if (size_t at = expected.find("FILE"); at != std::string::npos) expected.replace(at, 4, path);
+        EXPECT_EQ(end, expected) << c.script;
+        EXPECT_EQ(result, c.result) << c.script;
+        EXPECT_EQ(ui::TopDialog(), nullptr);
+    }
+}
+
 TEST_F(HarnessTest, MalformedScriptIsRefusedBeforeTheRun) {
     Harness harness;
     ::testing::internal::CaptureStderr();
@@ -234,6 +278,44 @@ TEST_F(HarnessTest, RecordedSessionReplaysToTheSameGame) {
     EXPECT_EQ(Run(replay), "quit");
     EXPECT_EQ(log.lines, played);
     EXPECT_EQ(played.size(), 3u);
+}
+
+// What the player does in a dialog's view is recorded as `dialog` commands, which the
+// replay sends to the same dialog.
+TEST_F(HarnessTest, RecordedDialogActionsReplayToTheSameResult) {
+    auto game = [&] {
+        ui::DriverDialogModel model({u"A", u"B", u"C"});
+        NoView view;
+        log.Add("chose " + std::to_string(ui::RunModal(model, view)));
+        Game();
+    };
+    std::string recorded = (dir / "dialog_rec.txt").string();
+    {
+        Harness recorder;
+        ASSERT_TRUE(recorder.StartRecording(recorded));
+        // The player's clicks in the view reach the model during the frame.
+        ScriptedPlayer player(recorder, [](int frame) {
+            if (frame == 5) ui::TopDialog()->Select(2);
+            if (frame == 9) ui::TopDialog()->Press("OK");
+            if (frame == 20) {
+                port::headless::QueueAnswer(port::MsgAnswer::Yes);
+                port::headless::PushEvent(port::Event{port::EventType::CloseRequest});
+            }
+        });
+        Frame().SetObserver(&player);
+        EXPECT_THROW(game(), ExceptionHandleT);
+        Frame().SetObserver(nullptr);
+    }
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"chose 2"}));
+    std::ifstream in(recorded);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(script.find("sync\ndialog select 2\nsync\ndialog press OK\n"), std::string::npos) << script;
+    log.lines.clear();
+    Frame().QuitRequested = false;
+    Harness replay;
+    ASSERT_TRUE(replay.LoadInputScript(recorded));
+    EXPECT_EQ(Run(replay, game), "quit");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"chose 2"}));
 }
 
 // Input while the game does not wait for the player is recorded as `frames N` and lands

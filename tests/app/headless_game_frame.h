@@ -1,5 +1,5 @@
-// Starts the headless backend with its 800 × 600 window and a fresh game frame wired as the
-// game wires it: the menu with its debug popup, the frame's commands, the frame step that
+// Starts the headless backend (tests/common) with its 800 × 600 window and a fresh game frame wired as the
+// game wires it: default settings, the menu with its debug popup, the frame's commands, the frame step that
 // the waiting loops call, and the input clock at 60 updates a second.
 #pragma once
 
@@ -7,22 +7,22 @@
 
 #include "app/frame.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "game/settings.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
+#include "../common/headless_fixture.h"
 
 namespace app {
 
 // Call through ASSERT_NO_FATAL_FAILURE: a backend that does not start ends the test.
 inline void StartHeadlessGameFrame() {
-    port::StartOptions options;
-    options.backend = port::BackendKind::Headless;
-    ASSERT_TRUE(port::Start(options));
-    ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+    ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless({}, true));
     Frame() = GameFrame();
-    Menu().Build(true);
+    game::Config() = game::Configuration();
+    ui::Menu().Build(true);
     RegisterFrameCommands();
     lib::SetFrameStepFunction(&FrameStep);
     InputStart(1.0 / 60);

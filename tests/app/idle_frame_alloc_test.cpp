@@ -3,10 +3,11 @@
 // to repaint, then with one sprite moving and one whose pixels change every frame.
 #include <gtest/gtest.h>
 
-#include "app/act.h"
+#include "lib/act.h"
 #include "app/frame.h"
+#include "app/harness.h"
 #include "app/input.h"
-#include "app/menu.h"
+#include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
@@ -49,6 +50,34 @@ TEST_F(IdleFrame, AllocatesNothing) {
               }),
               0)
         << "a frame that repaints a moved sprite and changed pixels";
+
+    DetachScreen();
+    FreeAllACTs();
+    port::Stop();
+}
+
+// The input script's `type` hands the game one character a frame; converting its whole
+// text again in each frame made a long text quadratic.  Its frames allocate nothing of
+// their own: only the event queue takes a new block now and then (one per dozen events).
+TEST_F(IdleFrame, TypingALongTextAllocatesNothingPerFrame) {
+    ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
+    InitACTs();
+    ASSERT_NO_FATAL_FAILURE(AttachScreen());
+    InputCommand type;
+    type.kind = InputCommandKind::Type;
+    type.line = 1;
+    for (int i = 0; i < 500; ++i) type.text += "かな";
+    InputScriptRunner runner("typing.txt", {type});
+    auto typeFrame = [&] {
+        runner.BeforeFrame();
+        lib::MarkWaitingForPlayer();
+        FrameStep();
+    };
+    for (int i = 0; i < 8; ++i) typeFrame();  // the conversion, and the queues grown
+    int allocations = allocation_counter::AllocationsDuring([&] {
+        for (int i = 0; i < 200; ++i) typeFrame();
+    });
+    EXPECT_LT(allocations, 200 / 8) << "200 frames of typing allocate per frame";
 
     DetachScreen();
     FreeAllACTs();

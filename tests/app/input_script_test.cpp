@@ -41,6 +41,25 @@ TEST(InputScriptParse, EveryCommand) {
     EXPECT_EQ(commands[19].text, "  ") << "spaces alone are a text, as a recording may hold";
 }
 
+TEST(InputScriptParse, DialogCommands) {
+    std::optional<InputScriptError> error;
+    auto commands = ParseInputScript(
+        "dialog select 3\ndialog set name  Hero Name \ndialog press ｷｬﾝｾﾙ\ndialog set volume 0\n"
+        "dialog press Save as\n", error);
+    ASSERT_FALSE(error) << error->message;
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].kind, InputCommandKind::Dialog);
+    EXPECT_EQ(commands[0].dialog, DialogCommand::Select);
+    EXPECT_EQ(commands[0].a, 3);
+    EXPECT_EQ(commands[1].dialog, DialogCommand::Set);
+    EXPECT_EQ(commands[1].text, "name");
+    EXPECT_EQ(commands[1].value, "Hero Name") << "the value is the rest of the line";
+    EXPECT_EQ(commands[2].dialog, DialogCommand::Press);
+    EXPECT_EQ(commands[2].text, "ｷｬﾝｾﾙ");
+    EXPECT_EQ(commands[3].value, "0");
+    EXPECT_EQ(commands[4].text, "Save as");
+}
+
 TEST(InputScriptParse, MalformedLinesNameTheirLine) {
     struct Case {
         const char* text;
@@ -60,6 +79,12 @@ TEST(InputScriptParse, MalformedLinesNameTheirLine) {
         {"close now\n", 1, "close takes 0 argument(s), got 1"},
         {"menu 0\n", 1, "menu command must be at least 1"},
         {"shot\n", 1, "shot needs a file name"},
+        {"dialog\n", 1, "dialog takes select N, set NAME VALUE or press CAPTION, not ''"},
+        {"dialog open\n", 1, "dialog takes select N, set NAME VALUE or press CAPTION, not 'open'"},
+        {"dialog select\n", 1, "dialog select takes 1 argument(s), got 0"},
+        {"dialog select -1\n", 1, "row must be at least 0"},
+        {"dialog set\n", 1, "dialog set needs a control name and a value"},
+        {"dialog press \n", 1, "dialog press needs a caption"},
     };
     for (const Case& c : cases) {
         std::optional<InputScriptError> error;

@@ -2,6 +2,8 @@
 // typed-character bit, read through InputReader from raw states built in the tests.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/input.h"
 
 namespace app {
@@ -52,6 +54,21 @@ TEST_F(InputReaderTest, FramesFasterThanTheStepSeeRepeatOnlyAtUpdates) {
     EXPECT_EQ(Read(kStep).Repeat, lib::kInputUp);
     EXPECT_EQ(Read(kStep / 2).Repeat, 0u) << "no repeat update happened in this frame";
     EXPECT_EQ(Read(kStep / 2).Repeat, 0u) << "the second update of a held key is off";
+}
+
+// Frames a little early or late keep the step's pace; a long pause is not caught up.
+TEST_F(InputReaderTest, RepeatUpdatesKeepTheStepsPaceAcrossJitterAndPauses) {
+    Key(dik::kUp, true);
+    // 60 frames alternately 20 ticks early and late against the step: when each takes
+    // its update, the held key repeats at updates 1, 17, 21 … 57.
+    std::vector<int> repeats;
+    for (int frame = 1; frame <= 60; ++frame) {
+        if (Read(kStep + (frame % 2 == 0 ? 20 : -20)).Repeat != 0) repeats.push_back(frame);
+    }
+    EXPECT_EQ(repeats, (std::vector<int>{1, 17, 21, 25, 29, 33, 37, 41, 45, 49, 53, 57}));
+    // A pause of ten steps: one update, not ten, and then the pace again.
+    Read(10 * kStep);
+    EXPECT_EQ(Read(kStep / 2).Repeat, 0u) << "no burst after the pause";
 }
 
 TEST_F(InputReaderTest, KeyTableFoldsSharedBits) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "archive/archive.h"
 #include "archive/saf_format.h"
 #include "lib/assert.h"
+#include "lib/ref.h"
 
 namespace archive_test {
 
@@ -23,9 +25,12 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() /
-                 ("tamsel-archive-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                  std::to_string(reinterpret_cast<uintptr_t>(this)));
+        // Parameterised tests are named "Suite/Test/N": the slashes would make folders
+        // below the one removed at the end.
+        std::string name = "tamsel-archive-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                           std::to_string(reinterpret_cast<uintptr_t>(this));
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_path = fs::temp_directory_path() / name;
         fs::remove_all(m_path);
         fs::create_directories(m_path);
     }
@@ -118,21 +123,7 @@ inline void PutAt(std::vector<uint8_t>& file, size_t offset, const std::vector<u
     std::copy(data.begin(), data.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-// Releases a reference-counted object at the end of a scope.
-template <class T>
-class Ref {
-public:
-    Ref(T* object = nullptr) : m_p(object) {}
-    ~Ref() { SafeRelease(m_p); }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p;
-};
+using lib::Ref;
 
 // Counts assertion failures instead of aborting, for the length of a test.
 class AssertRecorder {

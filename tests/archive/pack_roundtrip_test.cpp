@@ -1,6 +1,7 @@
 // saftool's writer against the readers: every version, scrambling and packing, with
 // members on both zlib paths, nested archives and code page 932 names; and the writer's
 // own checks.
+#include <algorithm>
 #include <random>
 #include <tuple>
 
@@ -28,13 +29,47 @@ std::string Noise(size_t size) {
 
 using Combination = std::tuple<int, bool, saf::Packing>;
 
+// A tree to pack: path (UTF-8, below the packed folder) and content.
+using Tree = std::vector<std::pair<std::string, std::string>>;
+
+// Packs `files` with the combination and checks that every member reads back and that
+// the file reaches the end of the last member's sector (the reader refuses a member that
+// lies past the end, even an empty one).
+void ExpectRoundTrip(const ScratchFolder& folder, const Tree& files, const saf::PackOptions& options,
+                     const std::string& what) {
+    fs::remove_all(folder / "in");
+    for (const auto& [path, content] : files) WriteText(folder / ("in/" + path), content);
+    saf::PackFolder(folder / "in", folder / "out.saf", options);
+    Ref<IArchive> archive(OpenArchive(folder / "out.saf"));
+    ASSERT_TRUE(archive) << what;
+    for (const auto& [path, content] : files)
+        EXPECT_EQ(ReadAll(archive.get(), lib::Utf8ToUtf16(path)), content) << what << ": " << path;
+    ArchiveFileList listed;
+    archive->EnumFiles(listed);
+    ASSERT_EQ(listed.size(), files.size()) << what;
+    uint64_t end = 0;
+    for (const auto& info : listed) end = std::max(end, (info.offset + info.size + 2047) / 2048 * 2048);
+    EXPECT_EQ(fs::file_size(folder / "out.saf"), end) << what << ": the file ends with the last member's sector";
+}
+
 class PackRoundTrip : public ::testing::TestWithParam<Combination> {};
+
+TEST_P(PackRoundTrip, EmptyMembersReadBackWhereverTheySort) {
+    auto [version, scramble, packing] = GetParam();
+    ScratchFolder folder;
+    const std::pair<const char*, Tree> trees[] = {
+        {"only empty files", {{"a.txt", ""}, {"b.txt", ""}}},
+        {"an empty file sorting last", {{"a.txt", "some text"}, {"z.txt", ""}}},
+        {"an empty file last in a subfolder", {{"sub/a.txt", "x"}, {"sub/b.txt", ""}, {"c.txt", "c"}}},
+    };
+    for (const auto& [what, files] : trees) ExpectRoundTrip(folder, files, {version, scramble, packing}, what);
+}
+
 
 TEST_P(PackRoundTrip, ReadersGiveBackEveryFile) {
     auto [version, scramble, packing] = GetParam();
     ScratchFolder folder;
-    // Path (UTF-8, below the packed folder) and content.
-    const std::vector<std::pair<std::string, std::string>> files = {
+    const Tree files = {
         {"readme.txt", "hello\n"},
         {"empty.bin", ""},
         {"title/big.txt", HalfCompressible(600000, 1)},      // packs to well over 128 KiB

@@ -32,7 +32,7 @@ struct BlendCase {
     uint32_t src, dst, expected;
 };
 
-TEST(BlendExamples, OperationsGiveTheirDocumentedResults) {
+TEST(BlendExamples, EachOperationGivesItsExpectedPixel) {
     const BlendCase cases[] = {
         {"opaque source over: replaces exactly", BLT_COPY | BLT_USEALPHA, 0, 0x00123456, 0x00ABCDEF, 0x00123456},
         {"transparent source over: leaves exactly", BLT_COPY | BLT_USEALPHA, 0, 0xFF123456, 0x00ABCDEF, 0xFFABCDEF},
@@ -254,7 +254,7 @@ TEST(BlendBuilds, ScalarSse2AndAvx2AgreeBitForBit) {
     EXPECT_EQ(compared, 32 * 4 * 17 * 10 * int(builds.size() - 1));
 }
 
-// [SECTION] The documented arithmetic, written out plainly
+// [SECTION] The arithmetic of every mode, written out plainly
 
 // One channel of the result, straight from the rules of each operation (no tables).
 int ReferenceChannel(uint32_t op, bool useAlpha, int s, int d, int ts, int td, int m, int e) {
@@ -314,7 +314,7 @@ uint32_t ReferencePixel(const BLTPARAMS& p, uint32_t src, uint32_t dst, uint32_t
     return out;
 }
 
-TEST(BlendReference, EveryModeFollowsTheDocumentedArithmetic) {
+TEST(BlendReference, EveryKernelMatchesThePlainArithmetic) {
     std::mt19937 rng(77);
     const int width = 13, height = 3;   // whole SIMD steps and a tail in every row
     for (uint32_t mode = 0; mode < 64; ++mode) {

@@ -14,6 +14,7 @@
 #include "picture_encoders.h"
 #include "port/port.h"
 #include "surface_fixture.h"
+#include "../common/headless_fixture.h"
 
 using namespace DxDraw;
 using namespace testing_dx;
@@ -145,9 +146,7 @@ TEST_F(Decoders, BadPngsFailWithTheLibraryMessage) {
 class PngMessageBoxes : public ::testing::Test {
 protected:
     void SetUp() override {
-        port::StartOptions options;
-        options.backend = port::BackendKind::Headless;
-        ASSERT_TRUE(port::Start(options));
+        ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless());
         previous_ = SetPngMessageHandler(nullptr);
     }
     void TearDown() override {

@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "dxdraw/view.h"
+#include "dxdraw/draw_tree.h"
+#include "lib/assert.h"
 
 namespace DxDraw {
 namespace {
@@ -37,7 +38,7 @@ class RootGroup : public DxDrawGroup {
 public:
     int OnMessage(int code, intptr_t arg1, intptr_t arg2) override {
         if (code == VM_DIRTYRECT) {
-            reported.push_back(*reinterpret_cast<const RECT*>(arg1));
+            reported.push_back(*MessagePointer<const RECT>(arg1));
             return 1;
         }
         return DxDrawGroup::OnMessage(code, arg1, arg2);
@@ -53,7 +54,7 @@ protected:
     // Collects into a fresh list of `mode` and commits, as a drawn frame does.
     std::vector<RECT> Frame(int mode = 1) {
         DirtyRectList list(mode);
-        root.OnMessage(VM_COLLECTDIRTY, 0, reinterpret_cast<intptr_t>(&list));
+        root.OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&list));
         root.OnMessage(VM_COMMIT, 0, 0);
         return Rects(list);
     }
@@ -111,6 +112,40 @@ TEST_F(DrawTreeTest, ChangedPixelsOfAMovedSpriteRepaintWholeRectangles) {
     sprite->Fill(&touched, 0xFFFFFF, 255);
     sprite->SetPosition(40, 0);
     EXPECT_TRUE(SameRects(Frame(), {{0, 0, 20, 20}, {40, 0, 60, 20}}));
+}
+
+TEST_F(DrawTreeTest, NewBlendParametersRepaintTheWholeSprite) {
+    DxSurfaceSprite32* sprite = AddSprite(30, 20, 10, 10);
+    Frame();
+    BLTPARAMS faded = sprite->Params();
+    faded.flags = BLT_OPACITY;
+    faded.level = 128;
+    sprite->SetParams(faded);
+    EXPECT_TRUE(SameRects(Frame(), {{10, 10, 40, 30}}));
+    EXPECT_EQ(sprite->Params().level, 128);
+    EXPECT_TRUE(SameRects(Frame(), {}));
+}
+
+TEST_F(DrawTreeTest, ASpriteReleasesTheSurfaceItOwnsOnce) {
+    auto* surface = new DxSurface32();
+    ASSERT_TRUE(surface->Create(4, 4));
+    surface->AddRef();   // the test's own reference
+    auto* sprite = new DxSprite(surface, nullptr, 0);
+    root.AddChild(sprite);
+    sprite->TakeOwnership();
+    sprite->TakeOwnership();
+    sprite->Destroy();
+    EXPECT_EQ(surface->RefCount(), 1) << "the sprite gave back more or less than the one reference it took";
+
+    surface->AddRef();
+    sprite = new DxSprite(surface, nullptr, 0);
+    root.AddChild(sprite);
+    sprite->TakeOwnership();
+    sprite->SetSurface(nullptr);
+    EXPECT_EQ(surface->RefCount(), 1) << "a new surface gives back the owned one";
+    sprite->Destroy();
+    EXPECT_EQ(surface->RefCount(), 1);
+    surface->Release();
 }
 
 TEST_F(DrawTreeTest, HotSpotShiftsTheScreenRectangle) {
@@ -181,11 +216,11 @@ TEST_F(DrawTreeTest, HitTestReportsTheTopmostSprite) {
     Frame();
     POINT point{30, 30};
     ssView* hit = nullptr;
-    root.OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&point), reinterpret_cast<intptr_t>(&hit));
+    root.OnMessage(VM_HITTEST, MessageArg(&point), MessageArg(&hit));
     EXPECT_EQ(hit, static_cast<ssView*>(upper));
     POINT outside{200, 200};
     hit = nullptr;
-    root.OnMessage(VM_HITTEST, reinterpret_cast<intptr_t>(&outside), reinterpret_cast<intptr_t>(&hit));
+    root.OnMessage(VM_HITTEST, MessageArg(&outside), MessageArg(&hit));
     EXPECT_EQ(hit, nullptr);
     EXPECT_EQ(outside.x, 200) << "a miss must restore the point";
 }
@@ -221,19 +256,19 @@ TEST_F(DrawTreeTest, DispatchRoutesByKind) {
     root.AddChild(a);
     root.AddChild(b);
     root.SetActiveChild(b);
-    root.Dispatch(1, 0x5000, 0, 0);
-    EXPECT_EQ(b->asked, 1) << "kind 1 goes to the active child";
-    root.Dispatch(2, 0x5000, 0, 0);
-    EXPECT_EQ(a->asked, 1) << "kind 2 goes to the first child";
-    root.Dispatch(3, 0x5000, 0, 0);
-    EXPECT_EQ(a->asked + b->asked, 4) << "kind 3 goes to every child";
-    EXPECT_EQ(root.Dispatch(4, 0x5000, 0, 0), reinterpret_cast<intptr_t>(static_cast<ssView*>(a)))
-        << "kind 4 returns the first child that does not handle the message";
+    root.Dispatch(DispatchKind::ActiveChild, 0x5000, 0, 0);
+    EXPECT_EQ(b->asked, 1) << "ActiveChild goes to the active child";
+    root.Dispatch(DispatchKind::FirstChild, 0x5000, 0, 0);
+    EXPECT_EQ(a->asked, 1) << "FirstChild goes to the first child";
+    root.Dispatch(DispatchKind::Everyone, 0x5000, 0, 0);
+    EXPECT_EQ(a->asked + b->asked, 4) << "Everyone goes to every child";
+    EXPECT_EQ(root.Dispatch(DispatchKind::FindUnhandled, 0x5000, 0, 0), MessageArg(static_cast<ssView*>(a)))
+        << "FindUnhandled returns the first child that does not handle the message";
     int count = 0;
     ssView plain;
-    EXPECT_EQ(plain.OnMessage(0, reinterpret_cast<intptr_t>(&count), 0), 1);
+    EXPECT_EQ(plain.OnMessage(0, MessageArg(&count), 0), 1);
     EXPECT_EQ(count, 1);
-    EXPECT_EQ(plain.Dispatch(7, 0, 0, 0), 1);
+    EXPECT_EQ(plain.Dispatch(static_cast<DispatchKind>(7), 0, 0, 0), 1);
 }
 
 TEST_F(DrawTreeTest, RepaintDrawsBackToFrontInsideTheClip) {
@@ -253,6 +288,54 @@ TEST_F(DrawTreeTest, RepaintDrawsBackToFrontInsideTheClip) {
     EXPECT_EQ(pixel(3), 0x0000FF00u) << "the sprite added last is drawn on top";
     EXPECT_EQ(pixel(5), 0u) << "drawing went outside the clip";
     target->Release();
+}
+
+int g_assertions = 0;
+void CountAssertion(const char*, const char*, int) { ++g_assertions; }
+
+// Groups nested deeper than the matrix stack: the ones past its depth are left out, and
+// the stack stays balanced, so a sibling drawn after them is placed through its own
+// group's matrix.
+TEST_F(DrawTreeTest, GroupsDeeperThanTheMatrixStackLeaveTheOthersInPlace) {
+    g_assertions = 0;
+    lib::AssertHandler previous = lib::SetAssertHandler(&CountAssertion);
+    // The root takes a level, and each group of the chain one more: the innermost one
+    // holds the stack's last free level but one.
+    constexpr int kChain = kMatrixStackDepth - 3;
+    DxDrawGroup* group = nullptr;
+    for (int i = 0; i < kChain; ++i) {
+        auto* inner = new DxDrawGroup();
+        (group != nullptr ? group : &root)->AddChild(inner);
+        inner->SetPosition(1, 0);
+        group = inner;
+    }
+    DxDrawGroup* deep = group;
+    for (int i = 0; i < 5; ++i) {
+        auto* inner = new DxDrawGroup();
+        deep->AddChild(inner);
+        deep = inner;
+    }
+    DxSurfaceSprite32* lost = AddSprite(2, 2, 0, 0, deep);
+    DxSurfaceSprite32* sibling = AddSprite(2, 2, 0, 0, group);
+    sibling->Fill(nullptr, 0x00FF00, 255);
+    EXPECT_TRUE(SameRects(Frame(), {{kChain, 0, kChain + 2, 2}}));
+    EXPECT_EQ(sibling->CurrentRect(), (RECT{kChain, 0, kChain + 2, 2}));
+    EXPECT_TRUE(IsRectEmpty(lost->CurrentRect())) << "a sprite past the stack's depth was placed";
+    EXPECT_EQ(ViewMatrices().Depth(), 1);
+
+    auto* target = new DxSurface32();
+    ASSERT_TRUE(target->Create(kChain + 4, 2));
+    PaintContext context;
+    context.target = target;
+    context.clip = RECT{0, 0, kChain + 4, 2};
+    root.Draw(context);
+    auto pixel = [&](int x) { return *reinterpret_cast<const uint32_t*>(target->PixelAddress(x, 0)); };
+    EXPECT_EQ(pixel(kChain), 0x0000FF00u) << "the sibling was drawn elsewhere";
+    EXPECT_EQ(pixel(kChain - 4), 0u);
+    EXPECT_EQ(ViewMatrices().Depth(), 1);
+    target->Release();
+    EXPECT_GE(g_assertions, 1) << "the refused push reports the assertion";
+    lib::SetAssertHandler(previous);
 }
 
 }  // namespace

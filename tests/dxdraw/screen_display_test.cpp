@@ -9,6 +9,7 @@
 #include "dxdraw/screen_surface.h"
 #include "lib/trace.h"
 #include "port/port.h"
+#include "../common/headless_fixture.h"
 
 namespace DxDraw {
 namespace {
@@ -36,9 +37,7 @@ Validated Validate(const std::vector<port::DisplayMode>& modes, ModeRequest requ
 }
 
 TEST(DisplayModes, ValidationFallbacksAndMessages) {
-    port::StartOptions options;
-    options.backend = port::BackendKind::Headless;
-    ASSERT_TRUE(port::Start(options));
+    ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless());
     const std::vector<port::DisplayMode> both{{800, 600, 16, 60}, {800, 600, 32, 60}, {1024, 768, 32, 75}};
     const std::vector<port::DisplayMode> small{{640, 480, 32, 60}};
     const std::vector<port::DisplayMode> eightBit{{800, 600, 8, 60}};
@@ -71,10 +70,7 @@ TEST(DisplayModes, ValidationFallbacksAndMessages) {
 }
 
 TEST(DisplayModes, OpenSwitchAndRelease) {
-    port::StartOptions options;
-    options.backend = port::BackendKind::Headless;
-    ASSERT_TRUE(port::Start(options));
-    ASSERT_TRUE(port::OpenWindow(u"display", 800, 600));
+    ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless({}, true));
     DxDisplay display;
     ASSERT_EQ(display.OpenDisplay(800, 600, 24, true, nullptr, 0), 0);
     EXPECT_FALSE(display.IsWindowed()) << "the headless display offers 800 x 600 at 32 bits";

@@ -3,22 +3,16 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
-
 #include "dxdraw/dxsurface.h"
+#include "lib/ref.h"
 
 namespace testing_dx {
 
-struct SurfaceDeleter {
-    void operator()(DxDraw::DxSurface* s) const {
-        if (s) s->Release();
-    }
-};
-using SurfacePtr = std::unique_ptr<DxDraw::DxSurface32, SurfaceDeleter>;
+using SurfacePtr = lib::Ref<DxDraw::DxSurface32>;
 
 inline SurfacePtr MakeSurface(int width, int height) {
     SurfacePtr s(static_cast<DxDraw::DxSurface32*>(DxDraw::CreateDxSurface(32)));
-    if (!s->Create(width, height)) s.reset();
+    if (!s->Create(width, height)) s.Reset();
     return s;
 }
 

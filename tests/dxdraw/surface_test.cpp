@@ -165,22 +165,22 @@ TEST(ScaleBlt, ReductionsAverageAndEnlargementsRepeat) {
 TEST(Surface, DuplicateKinds) {
     auto s = MakeSurface(4, 4);
     SetPixel(*s, 2, 1, 0x00ABCDEF);
-    DxSurface* same = s->Duplicate(0, nullptr);
+    DxSurface* same = s->Duplicate(DuplicateKind::SameSurface, nullptr);
     EXPECT_EQ(same, s.get());
     EXPECT_EQ(s->RefCount(), 2);
     same->Release();
 
-    SurfacePtr blank(static_cast<DxSurface32*>(s->Duplicate(1, nullptr)));
+    SurfacePtr blank(static_cast<DxSurface32*>(s->Duplicate(DuplicateKind::Blank, nullptr)));
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->Width(), 4);
     EXPECT_EQ(Pixel(*blank, 2, 1), 0u);
 
     const RECT r{2, 1, 4, 3};
-    SurfacePtr part(static_cast<DxSurface32*>(s->Duplicate(2, &r)));
+    SurfacePtr part(static_cast<DxSurface32*>(s->Duplicate(DuplicateKind::Copy, &r)));
     ASSERT_TRUE(part);
     EXPECT_EQ(part->Width(), 2);
     EXPECT_EQ(Pixel(*part, 0, 0), 0x00ABCDEFu);
-    EXPECT_EQ(s->Duplicate(3, nullptr), nullptr);
+    EXPECT_EQ(s->Duplicate(static_cast<DuplicateKind>(3), nullptr), nullptr);
 }
 
 TEST(Surface, ReleaseDestroysAtZeroAndZeroStaysZero) {

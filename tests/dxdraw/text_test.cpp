@@ -9,6 +9,7 @@
 #include "dxdraw/dxfont.h"
 #include "dxdraw/glyph_blend.h"
 #include "lib/assert.h"
+#include "lib/ref.h"
 #include "surface_fixture.h"
 
 using namespace DxDraw;
@@ -16,14 +17,10 @@ using namespace testing_dx;
 
 namespace {
 
-struct FontDeleter {
-    void operator()(DxFont* f) const { f->Release(); }
-};
-
 class Text : public ::testing::Test {
 protected:
     void SetUp() override {
-        font_.reset(new DxFont());
+        font_.Reset(new DxFont());
         if (!font_->SetFont(u"ＭＳ 明朝", 24)) GTEST_SKIP() << "no Japanese font installed";
         text_.pFont = font_.get();
         text_.rect = RECT{0, 0, 720, 100};
@@ -36,7 +33,7 @@ protected:
                 if (Pixel(s, x, y) != background) values.insert(Pixel(s, x, y));
         return values;
     }
-    std::unique_ptr<DxFont, FontDeleter> font_;
+    lib::Ref<DxFont> font_;
     DxTextData text_;
 };
 
@@ -92,7 +89,7 @@ std::vector<int> CoverageOf(DxFont& font, uint32_t flags, uint32_t c) {
 
 TEST_F(Text, AntiAliasedCoverageSumsFourByFourBlocksOfTheGlyphAtFourTimesTheHeight) {
     // Mode 0 of the same face at 96 pixels is the monochrome glyph that mode 1 at 24 reduces.
-    std::unique_ptr<DxFont, FontDeleter> large(new DxFont());
+    lib::Ref<DxFont> large(new DxFont());
     ASSERT_TRUE(large->SetFont(u"ＭＳ 明朝", 96));
     for (uint32_t c : {uint32_t(u'永'), uint32_t(u'あ'), uint32_t(u'語')}) {
         const auto big = CoverageOf(*large, 0, c);
@@ -274,7 +271,7 @@ struct Pass {
     uint32_t color;
 };
 
-std::vector<Pass> DocumentedPasses(uint32_t flags, uint32_t text, uint32_t shadow, uint32_t outline) {
+std::vector<Pass> ExpectedPasses(uint32_t flags, uint32_t text, uint32_t shadow, uint32_t outline) {
     const bool bold = flags & TEXT_BOLD, outlined = flags & (TEXT_OUTLINE | TEXT_OUTLINE_ONLY);
     std::vector<Pass> passes;
     if (flags & TEXT_SHADOW) {
@@ -315,7 +312,7 @@ TEST_F(Text, EffectsBlendTheGlyphAtTheirOffsetsInOrder) {
             expected->Fill(nullptr, 0x102030, 200);
             auto drawn = MakeSurface(size, size);
             drawn->Fill(nullptr, 0x102030, 200);
-            for (const Pass& pass : DocumentedPasses(effect, kText, kShadow, kOutline))
+            for (const Pass& pass : ExpectedPasses(effect, kText, kShadow, kOutline))
                 for (int y = 0; y < 24; ++y)
                     for (int x = 0; x < 24; ++x)
                         BlendCoveragePixel(expected->PixelAddress(origin + pass.dx + x, origin + pass.dy + y),

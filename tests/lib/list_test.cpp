@@ -1,5 +1,5 @@
-// Intrusive lists: insertion of nodes and chains, removal, lookup by position, ownership
-// on destruction, and the script history.
+// Intrusive lists: insertion of nodes and chains, removal, lookup by position and
+// ownership on destruction.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -128,16 +128,6 @@ TEST(DoubleListGroup, SameBehaviour) {
     EXPECT_EQ(group.m_nCount, 1);
     EXPECT_EQ(a->m_pNext, nullptr);
     delete b;
-}
-
-TEST(FILEHISTGROUP, AddsEachNameOnceIgnoringCase) {
-    lib::FILEHISTGROUP history;
-    EXPECT_EQ(history.AddIfAbsent(u"ABC"), 0);
-    EXPECT_EQ(history.AddIfAbsent(u"abc"), 1);
-    EXPECT_EQ(history.AddIfAbsent(u"_start"), 0);
-    EXPECT_TRUE(history.Contains(u"_START"));
-    EXPECT_FALSE(history.Contains(u"AB"));
-    EXPECT_EQ(history.m_nCount, 2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Code page 932 <-> UTF-16 through iconv, and UTF-8 <-> UTF-16 at the program's edges.
+// Code page 932 <-> UTF-16 through iconv.
 #include <gtest/gtest.h>
 
 #include "lib/text.h"
@@ -84,12 +84,21 @@ TEST(Cp932Test, CharactersOutsideTheCodePageBecomeOneQuestionMark) {
     EXPECT_EQ(lib::Utf16ToCp932(u"\u3042\u00E9\u3044"), "\x82\xA0?\x82\xA2");
 }
 
-TEST(Utf8Test, ConvertsBothWaysAndReplacesInvalidInput) {
-    const std::u16string text = u"Orvessa 体験版 \U0001F600";
-    EXPECT_EQ(lib::Utf8ToUtf16(lib::Utf16ToUtf8(text)), text);
-    EXPECT_EQ(lib::Utf16ToUtf8(u"体"), "\xE4\xBD\x93");
-    EXPECT_EQ(lib::Utf8ToUtf16("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(lib::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD") << "overlong form";
-    EXPECT_EQ(lib::Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD") << "encoded surrogate";
-    EXPECT_EQ(lib::Utf16ToUtf8(std::u16string(u"\xDC00")), "\xEF\xBF\xBD") << "lone surrogate";
+TEST(Cp932Test, CutNeverEndsInsideATwoByteCharacter) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t max;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"short text whole", "abc", 32, "abc"},
+        {"ASCII cut", "abcdef", 4, "abcd"},
+        {"a pair that fits", "a\x82\xA0", 3, "a\x82\xA0"},
+        {"a pair across the limit is dropped whole", "abc\x82\xA0", 4, "abc"},
+        {"half-width katakana is one byte", "\xB1\xB2\xB3", 2, "\xB1\xB2"},
+        {"a lead byte missing its second byte is dropped", "ab\x82", 32, "ab"},
+        {"nothing kept", "\x82\xA0", 1, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lib::CutCp932(c.bytes, c.max), c.kept) << c.what;
 }

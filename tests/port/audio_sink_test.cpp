@@ -3,7 +3,7 @@
 // after the sink has pulled what is due at that moment.
 #include <vector>
 
-#include "headless_fixture.h"
+#include "../common/headless_fixture.h"
 
 namespace {
 

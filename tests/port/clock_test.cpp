@@ -1,7 +1,7 @@
 // The headless virtual clock: frame steps, whole seconds, timed waits and the 32-bit wrap.
 #include <vector>
 
-#include "headless_fixture.h"
+#include "../common/headless_fixture.h"
 
 using ClockTest = HeadlessTest;
 

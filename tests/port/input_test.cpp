@@ -1,5 +1,5 @@
 // Headless events and raw input as the input script sets them.
-#include "headless_fixture.h"
+#include "../common/headless_fixture.h"
 #include "port/input_keys.h"
 
 using InputTest = HeadlessTest;

@@ -1,6 +1,6 @@
 // Headless message boxes: answered from the queue in order; a box with no answer queued
 // ends the run with exit code 2 and names the box's title and text.
-#include "headless_fixture.h"
+#include "../common/headless_fixture.h"
 
 using MessageBoxTest = HeadlessTest;
 

@@ -6,6 +6,9 @@
 //   sdl_smoke audio [FILE]  the device pulls the mixer, LockAudio holds it, the service
 //                           thread runs and stops; with FILE (the disk driver's output)
 //                           the mix must have reached the file
+//   sdl_smoke renderer      on this display without direct rendering the window is shown
+//                           by SDL's software renderer with no GL library loaded;
+//                           TAMSEL_RENDERER forces the software or the GL renderer
 //   sdl_smoke quit          a terminate signal reaches the game as Terminate; the message
 //                           box drawn in the window answers its keys and a terminate
 //                           signal (which stays queued for the game)
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +196,55 @@ int MenuBar() {
     return g_failures ? 1 : 0;
 }
 
+// Whether a GL library is mapped into this process.
+bool GlLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (line.find("/libGL") != std::string::npos || line.find("/libEGL") != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string WindowRendererName() {
+    for (Uint32 id = 1; id < 256; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        SDL_RendererInfo info;
+        if (window && SDL_GetRenderer(window) && SDL_GetRendererInfo(SDL_GetRenderer(window), &info) == 0)
+            return info.name;
+    }
+    return "(none)";
+}
+
+// The GL case comes last: a GL library once loaded stays.
+int Renderer() {
+    struct Case {
+        const char* setting;     // TAMSEL_RENDERER, null for unset
+        bool software;
+    };
+    const Case cases[] = {{nullptr, true}, {"auto", true}, {"software", true}, {"gpu", false}};
+    for (const Case& c : cases) {
+        const std::string name = std::string("TAMSEL_RENDERER=") + (c.setting ? c.setting : "(unset)");
+        if (c.setting) setenv("TAMSEL_RENDERER", c.setting, 1);
+        else unsetenv("TAMSEL_RENDERER");
+        Check(port::Start({port::BackendKind::Sdl, {}}), name + ": the SDL backend starts");
+        Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), name + ": the window opens");
+        port::imgui_host::SetFrameHook(CountHook, nullptr);
+        Picture picture = FirstPicture();
+        PresentSequence(picture);
+        std::vector<uint8_t> pixels;
+        int width = 0, height = 0;
+        Check(port::CaptureScreen(pixels, width, height) && CountDifferences(pixels, Expected()) == 0,
+              name + ": the window shows the presented picture");
+        const std::string renderer = WindowRendererName();
+        Check((renderer == "software") == c.software, name + ": the window is drawn by the " + renderer + " renderer");
+        Check(GlLoaded() == !c.software, name + (c.software ? ": a GL library was loaded" : ": no GL library was loaded"));
+        port::imgui_host::SetFrameHook(nullptr, nullptr);
+        port::Stop();
+    }
+    return g_failures ? 1 : 0;
+}
+
 int FullScreen() {
     Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
     Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
@@ -352,8 +405,9 @@ int main(int argc, char** argv) {
     else if (argc >= 2 && std::strcmp(argv[1], "fullscreen") == 0) result = FullScreen();
     else if (argc >= 2 && std::strcmp(argv[1], "menubar") == 0) result = MenuBar();
     else if (argc >= 2 && std::strcmp(argv[1], "audio") == 0) result = Audio(argc >= 3 ? argv[2] : nullptr);
+    else if (argc >= 2 && std::strcmp(argv[1], "renderer") == 0) result = Renderer();
     else if (argc >= 2 && std::strcmp(argv[1], "quit") == 0) result = Quit();
-    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | audio [DISKFILE] | quit\n");
+    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | renderer | audio [DISKFILE] | quit\n");
     if (result == 0) std::printf("sdl smoke %s: ok\n", argv[1]);
     return result;
 }

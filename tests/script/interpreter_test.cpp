@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "script/run_hooks.h"
+#include "lib/frame_input.h"
 #include "script_fixture.h"
 
 namespace {
@@ -215,18 +215,21 @@ private:
     int m_steps;
 };
 
-class TestHooks final : public IRunHooks {
-public:
-    void FrameStep() override {
+// The program's frame step as the test installs it: counts frames, throws at a chosen
+// one, and holds `held` in the input state from frame `holdFromFrame` on.
+struct TestFrames {
+    void Step() {
         ++frames;
         if (frames == throwAtFrame) throw ScriptException{throwCode};
         if (frames == quitAtFrame) throw ExceptionHandleT{quitType, "main", 1, nullptr, u"quit"};
+        lib::Input().Held = frames >= holdFromFrame ? held : 0;
     }
-    uint32_t HeldInput() override { return frames >= holdFromFrame ? held : 0; }
 
     int frames = 0, throwAtFrame = -1, throwCode = 0, quitAtFrame = -1, quitType = 1, holdFromFrame = 1 << 30;
     uint32_t held = 0;
 };
+TestFrames* g_pFrames = nullptr;
+void TestFrameStep() { g_pFrames->Step(); }
 
 // Nodes whose WAV command waits on the group's test action.
 class WaitingNode : public ScriptStateNode {
@@ -252,10 +255,14 @@ class RunWaitTest : public InterpreterTest {
 protected:
     void SetUp() override {
         InterpreterTest::SetUp();
-        SetRunHooks(&hooks);
+        g_pFrames = &hooks;
+        lib::SetFrameStepFunction(&TestFrameStep);
+        lib::Input() = lib::InputState();
     }
     void TearDown() override {
-        SetRunHooks(nullptr);
+        lib::SetFrameStepFunction(nullptr);
+        g_pFrames = nullptr;
+        lib::Input() = lib::InputState();
         InterpreterTest::TearDown();
     }
     int RunWaiting(TestAct& act) {
@@ -263,7 +270,7 @@ protected:
         Compile(group, ".WAV W\n.PST AFTER = 1\n");
         return group.Run(-1);
     }
-    TestHooks hooks;
+    TestFrames hooks;
     WaitingGroup group;
 };
 
@@ -282,7 +289,7 @@ TEST_F(RunWaitTest, RunStepsTheActionOncePerFrameUntilItFinishes) {
 TEST_F(RunWaitTest, HeldSkipKeysSendTheSkipEvent) {
     for (uint32_t held : {0x10000u, 0x40000u}) {
         TestAct act(100);
-        hooks = TestHooks();
+        hooks = TestFrames();
         hooks.held = held | 0x1;
         hooks.holdFromFrame = 2;
         WaitingGroup fresh;
@@ -294,7 +301,7 @@ TEST_F(RunWaitTest, HeldSkipKeysSendTheSkipEvent) {
         EXPECT_EQ(act.returned, 1);
     }
     TestAct unskipped(4);
-    hooks = TestHooks();
+    hooks = TestFrames();
     hooks.held = 0x20000;  // not a skip key
     hooks.holdFromFrame = 0;
     RunWaiting(unskipped);
@@ -310,7 +317,7 @@ TEST_F(RunWaitTest, ControlCodesEndTheRunAndReleaseTheAction) {
     } cases[] = {{0, 1, true}, {1, 2, true}, {2, 0, false}, {3, 0, false}};
     for (const Case& c : cases) {
         TestAct act(100);
-        hooks = TestHooks();
+        hooks = TestFrames();
         hooks.throwAtFrame = 2;
         hooks.throwCode = c.code;
         VariableStore().Clear();
@@ -336,7 +343,7 @@ TEST_F(RunWaitTest, TheOrderlyEndIsDroppedAndAFatalErrorPassesOn) {
     EXPECT_EQ(group.finished, 1);
 
     TestAct second(100);
-    hooks = TestHooks();
+    hooks = TestFrames();
     hooks.quitAtFrame = 1;
     hooks.quitType = 0;
     WaitingGroup fresh;

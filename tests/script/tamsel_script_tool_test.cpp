@@ -64,11 +64,16 @@ TEST_F(ToolTest, CheckIsSilentForAGoodScriptAndReportsAnError) {
     std::string bad = Write("bad.txt", ".GRP A\n\n.RST AB\n");
     ToolResult result = Run("check " + bad);
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, bad + "(-1): 変数名は１文字にして下さい\n" + bad + ":4: 変数名は１文字にして下さい\n");
+    EXPECT_EQ(result.output, bad + ":4: 変数名は１文字にして下さい\n") << "one line per error";
+    result = Run("check -v " + bad);
+    EXPECT_EQ(result.output, bad + "(-1): 変数名は１文字にして下さい\n" + bad + ":4: 変数名は１文字にして下さい\n")
+        << "-v shows the compiler's own diagnostic first";
 
     std::string iv = Write("iv.txt", TwentyJumps() + "ROUTE\n");
     result = Run("check " + good + " --iv " + iv);
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, iv + ":21: 書式が違います\n");
+    result = Run("check " + good + " --iv " + iv + " -v");
     EXPECT_EQ(result.output, iv + "(21): Compile Error: 書式が違います\n" + iv + ":21: 書式が違います\n");
 
     EXPECT_EQ(Run("check").exitCode, 2);
@@ -121,23 +126,50 @@ TEST_F(ToolTest, TraceFollowsChoicesRoutesAndPages) {
 
 TEST_F(ToolTest, TraceReportsRunTimeErrors) {
     std::string script = Write("err.txt", ".SEL A はい\n.SEL B いいえ\n\n.LAB A\n");
-    ToolResult result = Run("trace " + script + " --choose 2");
+    ToolResult result = Run("trace -v " + script + " --choose 2");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, "{\"line\":2,\"kind\":10}\n" + script + "(3): Runtime Error: ラベルが見つかりません。[B]\n" +
                                  script + ":3: ラベルが見つかりません。[B]\n");
     result = Run("trace " + script + " --page 9");
-    EXPECT_EQ(result.output, script + "(9): Runtime Error: 再開できるページが見つかりません\n" + script +
-                                 ":9: 再開できるページが見つかりません\n");
+    EXPECT_EQ(result.output, script + ":9: 再開できるページが見つかりません\n");
     EXPECT_EQ(Run("trace " + script + " --choose x").exitCode, 2);
 
     // A route with no label is reported with the line of the SSL node, not the judge's 0.
     std::string iv = Write("iv.txt", TwentyJumps());
     std::string route = Write("route.txt", ".GRP A\n.SSL 0\n");
-    result = Run("trace " + route + " --iv " + iv + " --choose 1");
+    result = Run("trace " + route + " --iv " + iv + " --choose 1 -v");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, "{\"line\":2,\"kind\":2}\n{\"line\":3,\"kind\":26}\n" + route +
                                  "(3): Runtime Error: ラベルが見つかりません。[DAY2]\n" + route +
                                  ":3: ラベルが見つかりません。[DAY2]\n");
+}
+
+TEST_F(ToolTest, TraceStopsALoopingScriptAfterItsStepLimit) {
+    std::string script = Write("loop.txt", ".GRP A\n\n.LAB X\n.JMP X\n");
+    ToolResult result = Run("trace " + script + " --max-steps 5");
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(result.output, "{\"line\":2,\"kind\":2}\n{\"line\":3,\"kind\":34}\n{\"line\":4,\"kind\":5}\n"
+                             "{\"line\":5,\"kind\":15}\n{\"line\":3,\"kind\":34}\n" +
+                                 script + ": stopped after 5 steps; the script may loop for ever (--max-steps N changes the limit)\n");
+    result = Run("trace " + script);
+    EXPECT_EQ(result.exitCode, 3) << "a default limit stops it too";
+    EXPECT_NE(result.output.find(": stopped after 5000000 steps"), std::string::npos);
+    for (const char* bad : {"0", "-1", "x"}) EXPECT_EQ(Run("trace " + script + " --max-steps " + bad).exitCode, 2) << bad;
+    std::string finite = Write("finite.txt", ".PST A = 1\n");
+    EXPECT_EQ(Run("trace " + finite + " --max-steps 2").exitCode, 0) << "a script within the limit ends normally";
+}
+
+TEST_F(ToolTest, AFolderIsNoScript) {
+    std::string folder = m_dir.string();
+    for (const char* command : {"check ", "dump ", "trace ", "xml "}) {
+        ToolResult result = Run(command + folder);
+        EXPECT_EQ(result.exitCode, 1) << command;
+        EXPECT_EQ(result.output, folder + ": is a directory\n") << command;
+    }
+    std::string good = Write("good.txt", ".PST A = 1\n");
+    ToolResult result = Run("check " + good + " --iv " + folder);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, folder + ": is a directory\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "port/port.h"
 #include "sound/device.h"
 #include "sound/device_internal.h"
+#include "../common/headless_fixture.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ void RecordNotify(sound::SoundChannel* channel, int code) {
 class ServiceChannelsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        port::StartOptions options;
-        options.backend = port::BackendKind::Headless;
-        ASSERT_TRUE(port::Start(options));
+        ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless());
         sound::SOUNDSTARTPARAMS params{1, 44100, 0, 2, 16, 0, 4};
         ASSERT_EQ(sound::SoundStart(params), sound::DS_OK);
         sound::SoundChannel& channel = sound::Channel(0);

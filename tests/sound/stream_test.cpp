@@ -21,6 +21,7 @@
 #include "port/port.h"
 #include "sound/device.h"
 #include "sound_fixtures.h"
+#include "../common/headless_fixture.h"
 
 namespace {
 
@@ -88,9 +89,7 @@ protected:
         port::Stop();
     }
     void Start(int streamSize, int on = 1) {
-        port::StartOptions options;
-        options.backend = port::BackendKind::Headless;
-        ASSERT_TRUE(port::Start(options));
+        ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless());
         sound::SOUNDSTARTPARAMS params{on, kRate, 0, 2, 16, 0, streamSize};
         ASSERT_EQ(sound::SoundStart(params), sound::DS_OK);
     }
@@ -122,6 +121,8 @@ TEST_F(SoundDeviceTest, SegmentsFollowStreamSizeAndTheStreamsOwnRate) {
         {4, 2, 4096, 88200, 705600, 44100},
         {4, 2, 8192, 88200, 705600, 88200},   // twice the speed: the rate doubles, not the segment
         {1, 1, 4096, 11026, 88208, 44100},
+        {-1, 2, 4096, 88200, 705600, 44100},   // a negative size plays as the default 4
+        {-100, 1, 4096, 44100, 352800, 44100},
     };
     for (const Case& c : cases) {
         Restart(c.streamSize);
@@ -330,9 +331,7 @@ TEST_F(SoundDeviceTest, WithoutADeviceEveryCallQuietlyDoesNothing) {
 
 TEST_F(SoundDeviceTest, PrimaryFormatTheMixerCannotTakeShowsTheFormatBox) {
     TearDown();
-    port::StartOptions options;
-    options.backend = port::BackendKind::Headless;
-    ASSERT_TRUE(port::Start(options));
+    ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless());
     port::headless::QueueAnswer(port::MsgAnswer::Ok);
     sound::SOUNDSTARTPARAMS params{1, kRate, 0, 2, 8, 0, 4};   // 8-bit output
     EXPECT_EQ(sound::SoundStart(params), sound::DSERR_BADFORMAT);

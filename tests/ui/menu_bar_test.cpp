@@ -1,6 +1,7 @@
 // The menu bar view and the driver dialog in a Dear ImGui context without any graphics
 // (as ImGui's own null example does): labels, the bar's height, a click opening a popup
-// and choosing a command, a greyed item that cannot be chosen, the dialog's buttons.
+// and choosing a command, a greyed item that cannot be chosen, the driver dialog's view
+// sending its buttons to the model.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -82,20 +83,21 @@ TEST_F(NullImGui, ClickOpensThePopupAndChoosesACommandButNotAGreyedOne) {
 }
 
 TEST_F(NullImGui, DriverDialogEndsWithTheSelectionOrCancel) {
-    DriverDialog dialog({u"Display A", u"Display B"});
+    DriverDialogModel dialog({u"Display A", u"Display B"});
+    DriverDialogView view(dialog);
     auto draw = [&] {
-        dialog.Draw();
+        view.Draw();
         return 0;
     };
     for (int i = 0; i < 3; ++i) Frame(0, 0, false, draw);
-    EXPECT_FALSE(dialog.Done());
+    EXPECT_FALSE(dialog.Closed());
     // Find the buttons: the dialog is centred; try points along its last row.
     ImGuiWindow* window = ImGui::FindWindowByName("ドライバの選択");
     ASSERT_NE(window, nullptr);
     ImVec2 pos = window->Pos, size = window->Size;
     float y = pos.y + size.y - ImGui::GetStyle().WindowPadding.y - ImGui::GetFrameHeight() / 2;
     Click(pos.x + ImGui::GetStyle().WindowPadding.x + 4, y, draw);
-    ASSERT_TRUE(dialog.Done()) << "the OK button was not hit";
+    ASSERT_TRUE(dialog.Closed()) << "the OK button was not hit";
     EXPECT_EQ(dialog.Result(), 0) << "OK ends with the selected first display";
 }
 

@@ -69,7 +69,7 @@ void DumpTables(TextScript::ScriptStateGroup& group) {
 int RunDump(const std::vector<std::string>& args) {
     std::optional<ScriptCommandLine> line = ParseScriptCommandLine("dump", args, false);
     if (!line) return 2;
-    return RunReportingErrors([&] {
+    return RunReportingErrors(line->verbose, [&] {
         TextScript::ScriptStateGroup group;
         if (int code = LoadScript(group, *line)) return code;
         for (const TextScript::ScriptStateNode* node = group.First(); node; node = node->Next()) DumpNode(*node);
@@ -78,7 +78,7 @@ int RunDump(const std::vector<std::string>& args) {
     });
 }
 
-CommandRegistration reg("dump", "SCRIPT [--iv IVFILE]", RunDump);
+CommandRegistration reg("dump", "SCRIPT [--iv IVFILE] [-v]", RunDump);
 
 }  // namespace
 

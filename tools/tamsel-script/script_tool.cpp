@@ -1,7 +1,9 @@
 #include "script_tool.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,22 +18,37 @@ namespace {
 
 // The whole file with a NUL appended, as the script loader hands it to the compiler.
 std::optional<std::string> ReadTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    std::string text = contents.str();
-    text.push_back('\0');
+    std::string problem;
+    std::optional<std::string> text = ReadWholeFile(path, problem);
+    if (text)
+        text->push_back('\0');
+    else
+        PrintLine(problem);
     return text;
 }
 
-int CannotRead(const std::string& path) {
-    std::fprintf(stdout, "%s: cannot read the file: %s\n", path.c_str(), std::strerror(errno));
-    return 1;
-}
-
 }  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& problem) {
+    // A folder opens as a stream, and reading it throws from inside the stream buffer.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        problem = path + ": is a directory";
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        problem = path + ": cannot read the file: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad() || contents.bad()) {
+        problem = path + ": cannot read the file";
+        return std::nullopt;
+    }
+    return contents.str();
+}
 
 std::optional<ScriptCommandLine> ParseScriptCommandLine(const char* command, const std::vector<std::string>& args,
                                                         bool traceOptions) {
@@ -48,6 +65,10 @@ std::optional<ScriptCommandLine> ParseScriptCommandLine(const char* command, con
             line.page = args[++i];
         } else if (traceOptions && arg == "--replay") {
             line.replay = true;
+        } else if (traceOptions && arg == "--max-steps" && hasValue) {
+            line.maxSteps = args[++i];
+        } else if (arg == "-v" || arg == "--verbose") {
+            line.verbose = true;
         } else if (arg.starts_with("--") || !line.script.empty()) {
             std::fprintf(stderr, "tamsel-script %s: unexpected argument '%s'\n", command, arg.c_str());
             return std::nullopt;
@@ -67,9 +88,9 @@ void PrintLine(std::string_view line) {
     std::fputc('\n', stdout);
 }
 
-int RunReportingErrors(const std::function<int()>& body) {
-    lib::DiagSink previous = lib::SetDiagSink([](std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+int RunReportingErrors(bool verbose, const std::function<int()>& body) {
+    lib::DiagSink previous = lib::SetDiagSink([verbose](std::string_view text) {
+        if (verbose) std::fwrite(text.data(), 1, text.size(), stdout);
     });
     int code;
     try {
@@ -87,11 +108,11 @@ int RunReportingErrors(const std::function<int()>& body) {
 int LoadScript(TextScript::ScriptStateGroup& group, const ScriptCommandLine& line) {
     if (!line.iv.empty()) {
         std::optional<std::string> tables = ReadTextFile(line.iv);
-        if (!tables) return CannotRead(line.iv);
+        if (!tables) return 1;
         group.LoadTables(tables->c_str(), line.iv);
     }
     std::optional<std::string> script = ReadTextFile(line.script);
-    if (!script) return CannotRead(line.script);
+    if (!script) return 1;
     group.Compile(script->c_str(), line.script);
     return 0;
 }

@@ -1,8 +1,11 @@
-// script_tool.h — what the script subcommands (check, dump, trace) share: their command
-// line, loading the script and its iv.txt into a group, the error report, JSON text.
+// script_tool.h — what the script subcommands (check, dump, trace, xml) share: their
+// command line, reading a file whole, loading the script and its iv.txt into a group, the
+// error report, JSON text.
 //
-// Every line goes to standard output, diagnostics included, so that the diagnostic
-// lines, the JSON lines and the closing "FILE:LINE: MESSAGE" keep their order.
+// Every line goes to standard output, so that the JSON lines and the closing
+// "FILE:LINE: MESSAGE" keep their order.  The game's own diagnostic lines (for example
+// "FILE(12): Compile Error: …") say the same as that report; they are shown, in their
+// place, only with -v.
 #pragma once
 
 #include <functional>
@@ -21,16 +24,24 @@ struct ScriptCommandLine {
     std::vector<std::string> choices;   // --choose N,N,… (trace)
     std::optional<std::string> page;    // --page P (trace)
     bool replay = false;                // --replay (trace)
+    std::optional<std::string> maxSteps;  // --max-steps N (trace)
+    bool verbose = false;               // -v: the game's diagnostic lines too
 };
 
-// Parses SCRIPT [--iv IVFILE] and, with `traceOptions`, --choose, --page and --replay.
+// The whole file, or nothing with `problem` set to "FILE: WHY" (a folder, a missing
+// file, a read error).
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& problem);
+
+// Parses SCRIPT [--iv IVFILE] [-v] and, with `traceOptions`, --choose, --page, --replay
+// and --max-steps.
 // Prints the problem and returns nothing on bad usage.
 std::optional<ScriptCommandLine> ParseScriptCommandLine(const char* command, const std::vector<std::string>& args,
                                                         bool traceOptions);
 
-// Runs `body` with the diagnostic output sent to standard output.  A fatal error leaving
-// it is printed as "FILE:LINE: MESSAGE" and gives exit code 1; otherwise `body`'s code.
-int RunReportingErrors(const std::function<int()>& body);
+// Runs `body` with the diagnostic output sent to standard output (`verbose`) or dropped.
+// A fatal error leaving it is printed as "FILE:LINE: MESSAGE" and gives exit code 1;
+// otherwise `body`'s code.
+int RunReportingErrors(bool verbose, const std::function<int()>& body);
 
 // Loads the tables (with --iv) and compiles the script into `group`; returns 0, or the
 // exit code after printing why a file could not be read.  Compile errors are thrown.

@@ -1,6 +1,8 @@
-// tamsel-script trace SCRIPT [--iv IVFILE] [--choose N,N,…] [--page P] [--replay]: runs the
-// script through the interpreter's Run with the core node kinds and prints each executed
-// node, then the variables in store order and Run's result.
+// tamsel-script trace SCRIPT [--iv IVFILE] [--choose N,N,…] [--page P] [--replay]
+// [--max-steps N] [-v]: runs the script through the interpreter's Run with the core node
+// kinds and prints each executed node, then the variables in store order and Run's
+// result.  A script may loop for ever (".LAB X" / ".JMP X"), so the run stops after
+// --max-steps executed nodes (kDefaultMaxSteps without it) with a message and exit 3.
 //
 // The game's kinds do nothing here, except what steers the run: a page break sets the
 // current page and takes the variable snapshot; a run of SEL nodes takes the next --choose
@@ -43,11 +45,24 @@ private:
 
 Choices* g_pChoices = nullptr;
 
+// Several million nodes: far more than any scenario executes between two endings, and a
+// few seconds of output at most.
+constexpr uint64_t kDefaultMaxSteps = 5'000'000;
+constexpr int kExitStepLimit = 3;
+
+// Raised by a node once the step budget is spent; passes through Run, which stops only
+// the script's own errors and control codes.
+struct StepLimitReached {};
+
+uint64_t g_nStepsLeft = 0;
+
 class TraceNode : public ScriptStateNode {
 public:
     using ScriptStateNode::ScriptStateNode;
 
     ScriptStateNode* Execute() override {
+        if (g_nStepsLeft == 0) throw StepLimitReached{};
+        --g_nStepsLeft;
         std::string line = "{\"line\":";
         line += std::to_string(m_nLine);
         line += ",\"kind\":";
@@ -129,8 +144,9 @@ public:
     ScriptStateNode* CreateNode() override { return new TraceNode(static_cast<uint16_t>(Reader().Line())); }
 };
 
-std::optional<int> ParseInt(const std::string& text) {
-    int value = 0;
+template <typename Number = int>
+std::optional<Number> ParseNumber(const std::string& text) {
+    Number value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
@@ -157,7 +173,7 @@ int RunTrace(const std::vector<std::string>& args) {
     if (!line) return 2;
     std::deque<int> numbers;
     for (const std::string& text : line->choices) {
-        std::optional<int> number = ParseInt(text);
+        std::optional<int> number = ParseNumber(text);
         if (!number) {
             std::fprintf(stderr, "tamsel-script trace: --choose takes numbers, not '%s'\n", text.c_str());
             return 2;
@@ -166,20 +182,38 @@ int RunTrace(const std::vector<std::string>& args) {
     }
     int page = -1;
     if (line->page) {
-        std::optional<int> number = ParseInt(*line->page);
+        std::optional<int> number = ParseNumber(*line->page);
         if (!number) {
             std::fprintf(stderr, "tamsel-script trace: --page takes a number, not '%s'\n", line->page->c_str());
             return 2;
         }
         page = *number;
     }
+    uint64_t maxSteps = kDefaultMaxSteps;
+    if (line->maxSteps) {
+        std::optional<uint64_t> number = ParseNumber<uint64_t>(*line->maxSteps);
+        if (!number || *number == 0) {
+            std::fprintf(stderr, "tamsel-script trace: --max-steps takes a count above 0, not '%s'\n",
+                         line->maxSteps->c_str());
+            return 2;
+        }
+        maxSteps = *number;
+    }
+    g_nStepsLeft = maxSteps;
     Choices choices(std::move(numbers));
     g_pChoices = &choices;
     TextScript::ReplayMode = line->replay ? 1 : 0;
-    return RunReportingErrors([&] {
+    return RunReportingErrors(line->verbose, [&] {
         TraceGroup group;
         if (int code = LoadScript(group, *line)) return code;
-        int result = group.Run(page);
+        int result = 0;
+        try {
+            result = group.Run(page);
+        } catch (const StepLimitReached&) {
+            std::printf("%s: stopped after %llu steps; the script may loop for ever (--max-steps N changes the limit)\n",
+                        line->script.c_str(), static_cast<unsigned long long>(maxSteps));
+            return kExitStepLimit;
+        }
         PrintVariables();
         std::string resultLine = "{\"result\":";
         resultLine += std::to_string(result);
@@ -189,7 +223,7 @@ int RunTrace(const std::vector<std::string>& args) {
     });
 }
 
-CommandRegistration reg("trace", "SCRIPT [--iv IVFILE] [--choose N,N,...] [--page P] [--replay]", RunTrace);
+CommandRegistration reg("trace", "SCRIPT [--iv IVFILE] [--choose N,N,...] [--page P] [--replay] [--max-steps N] [-v]", RunTrace);
 
 }  // namespace
 

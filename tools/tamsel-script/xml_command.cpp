@@ -4,8 +4,7 @@
 //   text     {"text":"…"}
 // A file that cannot be read or parsed gives a message naming it (and the line) and exit 1.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,14 +67,14 @@ int RunXml(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& path = args[0];
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot open the file\n", path.c_str());
+    std::string problem;
+    std::optional<std::string> bytes = ReadWholeFile(path, problem);
+    if (!bytes) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int line = 0;
-    XmlNode* root = ParseXml(bytes.data(), bytes.size(), XML::kXmlTrimText, &line);
+    XmlNode* root = ParseXml(bytes->data(), bytes->size(), XML::kXmlTrimText, &line);
     if (!root) {
         if (line > 0)
             std::fprintf(stderr, "%s(%d): XML parse error\n", path.c_str(), line);

@@ -8,13 +8,17 @@
 // picture in memory, input is whatever the input script set, and a message box takes the
 // next queued answer; a box nobody answered ends the run (exit code 2) with its title and
 // text, never with a silent default.
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <vector>
 
 #include "port/port_internal.h"
+#include "port/utf8.h"
 
 namespace port {
 namespace internal {
@@ -40,12 +44,40 @@ struct Service {
     uint64_t nextRunMs = 0;          // virtual time of the next run
 };
 
+// SIGTERM and SIGINT end a headless run in order, as SDL's own handlers end a windowed
+// one: the handler only sets a flag, and the next poll hands the game a Terminate.
+volatile std::sig_atomic_t g_terminateSignal = 0;
+struct sigaction g_previousTerm, g_previousInt;
+bool g_handlersInstalled = false;
+
+void OnTerminateSignal(int) { g_terminateSignal = 1; }
+
+void InstallTerminateHandlers() {
+    if (g_handlersInstalled) return;
+    struct sigaction action {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &g_previousTerm);
+    sigaction(SIGINT, &action, &g_previousInt);
+    g_terminateSignal = 0;
+    g_handlersInstalled = true;
+}
+
+void RestoreTerminateHandlers() {
+    if (!g_handlersInstalled) return;
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGINT, &g_previousInt, nullptr);
+    g_handlersInstalled = false;
+}
+
 class HeadlessBackend final : public Driver {
 public:
     bool Start() override {
         *this = HeadlessBackend();
+        InstallTerminateHandlers();
         return true;
     }
+    void Stop() override { RestoreTerminateHandlers(); }
 
     uint32_t Milliseconds() override { return static_cast<uint32_t>(m_nowMs); }
     uint64_t HighResCounter() override { return m_nowMs * 1000; }
@@ -73,6 +105,11 @@ public:
     bool CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height) override;
 
     bool PollEvent(Event& event) override {
+        if (g_terminateSignal) {
+            g_terminateSignal = 0;
+            event = Event{EventType::Terminate};
+            return true;
+        }
         if (m_events.empty()) return false;
         event = m_events.front();
         m_events.pop_front();
@@ -97,6 +134,7 @@ public:
     size_t QueuedAnswers() const { return m_answers.size(); }
     void PushEvent(const Event& event) { m_events.push_back(event); }
     RawInput& Input() { return m_input; }
+    void SetPresentWait(uint32_t ms) { m_presentWaitMs = ms; }
     PixelView Screen() const {
         if (m_screen.empty()) return PixelView{nullptr, 0, 0, 0};
         return PixelView{m_screen.data(), m_width, m_height, static_cast<ptrdiff_t>(m_width) * 4};
@@ -107,6 +145,7 @@ private:
 
     uint64_t m_nowMs = 0;            // virtual milliseconds since start (not wrapped)
     uint64_t m_frames = 0;           // frames ended, for the 16/17/17 pattern
+    uint32_t m_presentWaitMs = 0;    // what each present takes of the clock
     int m_width = 0, m_height = 0;
     bool m_fullScreen = false;
     std::vector<uint8_t> m_screen;   // the window's picture, bottom-up like PixelView
@@ -119,6 +158,7 @@ private:
 
 void HeadlessBackend::Present(const PixelView& picture, const Rect* rects, size_t count) {
     if (m_screen.empty() || !picture.bits) return;
+    Advance(m_presentWaitMs);
     for (size_t i = 0; i < count; ++i) {
         int left = std::max(rects[i].left, 0), right = std::min({rects[i].right, m_width, picture.width});
         int top = std::max(rects[i].top, 0), bottom = std::min({rects[i].bottom, m_height, picture.height});
@@ -152,7 +192,7 @@ MsgAnswer HeadlessBackend::MessageBox(const std::u16string& title, const std::u1
                                       MsgButtons, MsgIcon, int) {
     if (m_answers.empty()) {
         Report("a message box came up with no answer queued by the input script: title \"%s\", "
-               "text \"%s\"", ToUtf8(title).c_str(), ToUtf8(text).c_str());
+               "text \"%s\"", Utf16ToUtf8(title).c_str(), Utf16ToUtf8(text).c_str());
         std::exit(2);
     }
     MsgAnswer answer = m_answers.front();
@@ -241,6 +281,7 @@ void AddWheel(int steps) { Backend().Input().wheel += steps; }
 void PushEvent(const Event& event) { Backend().PushEvent(event); }
 void Advance(uint32_t ms) { Backend().Advance(ms); }
 PixelView Screen() { return Backend().Screen(); }
+void SetPresentWait(uint32_t ms) { Backend().SetPresentWait(ms); }
 
 }  // namespace headless
 

@@ -30,6 +30,11 @@ void LoadJapaneseFont(ImGuiIO& io) {
     }
     ImFontConfig config;
     config.FontNo = font.index;
+    // Menu and dialog text sits on whole pixels, so glyphs need no horizontal oversampling:
+    // the atlas of the Japanese ranges is a third of the default one, in memory and in the
+    // time it takes to rasterize before the first frame.
+    config.OversampleH = 1;
+    config.PixelSnapH = true;
     if (!io.Fonts->AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, io.Fonts->GetGlyphRangesJapanese()))
         internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
 }
@@ -59,6 +64,11 @@ void Init(SDL_Window* window, SDL_Renderer* renderer) {
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     g_window = window;
     ImGui_ImplSDLRenderer_Init(renderer);
+    // Once the glyphs are in the renderer's texture, the atlas pixels and the font file the
+    // atlas keeps are of no more use: several MiB for the whole run.
+    ImGui_ImplSDLRenderer_CreateFontsTexture();
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
 }
 
 void Shutdown() {

@@ -20,6 +20,7 @@
 
 #include "port/imgui_host.h"
 #include "port/sdl/sdl_backend.h"
+#include "port/utf8.h"
 
 namespace port::internal {
 namespace {
@@ -153,7 +154,7 @@ MsgAnswer SdlBackend::MessageBox(const std::u16string& title, const std::u16stri
         texts.push_back(choices[i].text);
         if (choices[i].answer == cancelling) cancelIndex = static_cast<int>(i);
     }
-    std::string titleUtf8 = ToUtf8(title), textUtf8 = ToUtf8(text);
+    std::string titleUtf8 = Utf16ToUtf8(title), textUtf8 = Utf16ToUtf8(text);
     if (auto answered = AskInWindow(titleUtf8, textUtf8, texts, defaultIndex,
                                     EscapeAllowed(buttons) ? cancelIndex : -1, cancelIndex))
         return choices[*answered].answer;

@@ -1,7 +1,7 @@
 // port/sdl/sdl_backend.h — the SDL backend's driver, shared by the files of port/sdl/:
-// window.cpp (window, presentation, pacing, events, raw input), keymap.cpp (SDL scancodes
-// to DirectInput codes), audio.cpp (device and periodic service), message_box.cpp and
-// imgui_host.cpp.
+// window.cpp (window, presentation, pacing, events, raw input), renderer_choice.cpp (GPU or
+// software renderer), keymap.cpp (SDL scancodes to DirectInput codes), audio.cpp (device
+// and periodic service), message_box.cpp and imgui_host.cpp.
 #pragma once
 
 #include <SDL.h>
@@ -24,6 +24,16 @@ struct KeyMapping {
     int code;
 };
 const KeyMapping* KeyMappings(size_t* count);
+
+// The renderer that shows the game (renderer_choice.cpp).
+enum class RendererKind { Automatic, Software, Gpu };
+// TAMSEL_RENDERER: "software", "gpu", or unset / "auto".
+RendererKind RendererFromEnvironment();
+// Whether `window` is shown by SDL's software renderer: forced, or automatically where the
+// only GL would be a software rasterizer.  Loads no GL library.
+bool UseSoftwareRenderer(RendererKind kind, SDL_Window* window);
+// SDL's software renderer drawing into the window's own framebuffer; null when it fails.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window);
 
 // The ImGui host (imgui_host.cpp), driven by the backend.
 namespace imgui {
@@ -122,6 +132,7 @@ private:
     int m_width = 0, m_height = 0;       // game area
     bool m_vsync = false;
     bool m_wholeUploadDue = true;        // the texture lost or never had its contents
+    bool m_firstFramePresented = false;  // since the window opened
     uint64_t m_lastFrame = 0;            // performance counter at the end of a frame
     std::deque<Event> m_pending;         // one SDL event may give several of ours
     int m_wheel = 0;                     // wheel steps since the last raw read

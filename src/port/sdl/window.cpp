@@ -6,18 +6,40 @@
 // copies only the dirty rectangles into it (flipping the bottom-up rows), then draws it
 // into the game viewport: below the menu bar in window mode, scaled to fit with its aspect
 // kept in full screen, the rest black.  Cursor positions go back through the same
-// viewport, so the game always sees 800 × 600 coordinates.
+// viewport, so the game always sees 800 × 600 coordinates.  The renderer is GL where a
+// GPU draws it and SDL's software renderer elsewhere (renderer_choice.cpp); without vsync
+// the frame is paced by a sleep.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "port/imgui_host.h"
 #include "port/sdl/sdl_backend.h"
+#include "port/utf8.h"
 
 namespace port::internal {
 namespace {
 
 constexpr uint32_t kEventWaitMs = 250;     // WaitEvent gives the caller a look this often
+
+// With vsync where the driver has it; a renderer that cannot start that way starts without.
+SDL_Renderer* CreateGameRenderer(SDL_Window* window) {
+    if (UseSoftwareRenderer(RendererFromEnvironment(), window)) return CreateSoftwareRenderer(window);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
+}
+
+// With TAMSEL_MARK_FIRST_FRAME set, the moment the first frame was presented goes to
+// standard error in seconds of the wall clock, for measuring the start-up from outside
+// (bench/window_start.sh): the one clock a process and its starter share at this grain.
+void MarkFirstFrame() {
+    if (std::getenv("TAMSEL_MARK_FIRST_FRAME") == nullptr) return;
+    auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch()).count();
+    Report("first frame presented at %lld.%06lld", static_cast<long long>(now / 1000000),
+           static_cast<long long>(now % 1000000));
+}
 
 }  // namespace
 
@@ -45,10 +67,9 @@ bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height
     }
     m_width = width;
     m_height = height;
-    m_window = SDL_CreateWindow(ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    m_window = SDL_CreateWindow(Utf16ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height + imgui_host::BarHeight(), SDL_WINDOW_SHOWN);
-    if (m_window) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (m_window && !m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_window) m_renderer = CreateGameRenderer(m_window);
     if (m_renderer)
         m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                       width, height);
@@ -61,6 +82,7 @@ bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height
     SDL_RendererInfo info;
     m_vsync = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     m_wholeUploadDue = true;
+    m_firstFramePresented = false;
     m_lastFrame = 0;
     imgui::Init(m_window, m_renderer);
     SDL_StartTextInput();
@@ -140,6 +162,10 @@ void SdlBackend::Present(const PixelView& picture, const Rect* rects, size_t cou
     DrawGame();
     imgui::RenderFrame();
     SDL_RenderPresent(m_renderer);
+    if (!m_firstFramePresented) {
+        m_firstFramePresented = true;
+        MarkFirstFrame();
+    }
 }
 
 void SdlBackend::WaitNextFrame() {
@@ -214,7 +240,7 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
         m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
         break;
     case SDL_TEXTINPUT:
-        for (char16_t unit : FromUtf8(sdlEvent.text.text)) m_pending.push_back(Event{EventType::Char, {}, unit});
+        for (char16_t unit : Utf8ToUtf16(sdlEvent.text.text)) m_pending.push_back(Event{EventType::Char, {}, unit});
         break;
     case SDL_KEYDOWN: {
         QueueKeyDown(sdlEvent.key);

@@ -1,0 +1,20 @@
+// lib/ascii_case.h — case rules of the script's names (labels, variables, script file
+// names): only the ASCII letters have a case, as in the C locale; every other character,
+// Japanese text included, compares as it stands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lib {
+
+// Equality ignoring the case of the ASCII letters.
+bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
+
+// The ASCII letters upper-cased, everything else as it is.
+constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 0x20 : c; }
+
+// A copy of `text` with its ASCII letters upper-cased.
+std::u16string ToAsciiUpper(std::u16string_view text);
+
+}  // namespace lib

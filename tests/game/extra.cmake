@@ -1,0 +1,14 @@
+# The sound tests of the game layer encode their Ogg Vorbis fixtures with libvorbisenc.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+target_link_libraries(game_tests PRIVATE PkgConfig::VORBISENC)
+
+# The save tests run their databases over a VFS that fails chosen writes and syncs.
+target_sources(game_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/fault_vfs.cpp)
+
+# A child saving in a loop, killed at random 200 times: a program of its own, labelled
+# `integration` (a few seconds of real saves; not repeated under the sanitizers).
+add_executable(save_kill_test ${CMAKE_CURRENT_LIST_DIR}/save_kill.cpp)
+target_compile_options(save_kill_test PRIVATE ${TAMSEL_WARNINGS})
+target_link_libraries(save_kill_test PRIVATE tamsel_game GTest::gtest GTest::gtest_main)
+add_test(NAME game.save_kill COMMAND save_kill_test)
+set_tests_properties(game.save_kill PROPERTIES LABELS integration TIMEOUT 120)
