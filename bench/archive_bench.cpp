@@ -2,18 +2,19 @@
 //   index load of a 65,535-entry version-6 archive   (peer: reading the same bytes raw)
 //   lookup in a directory of 65,534 entries           (peer: the scan of the range)
 //   CZipFile::Decompress of a 4 MB member, single-call and chunked paths
-//                                                     (peer: zlib's uncompress, interleaved)
+//                                                     (peer: zlib's uncompress, in interleaved
+//                                                      rounds, bench/side_by_side.h)
 //   LZSS decoding, and packing a folder with --lzss   (peer: memcpy of the output)
 // and ends with the goal lines.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdio>
-#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "archive/saf_index.h"
 #include "archive/saf_writer.h"
 #include "goal_report.h"
+#include "side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -189,34 +191,56 @@ const ZipMember& Zip(bool chunked) {
     return members[chunked] = std::move(member);
 }
 
-// Ours and zlib's uncompress alternate within each iteration, each timed in CPU time, so
-// a change in the machine's load hits both sides alike.
-void BM_ZipDecompressVsUncompress(benchmark::State& state) {
-    bool chunked = state.range(0);
-    const ZipMember& member = Zip(chunked);
-    IArchive* archive = OpenArchive(member.archive);
-    ICompressedFile* reader = archive->OpenCompressed(u"m");
-    std::vector<uint8_t> ours(kZipSize), theirs(kZipSize);
-    double oursSeconds = 0, zlibSeconds = 0;
-    for (auto _ : state) {
-        std::clock_t start = std::clock();
-        if (reader->Decompress(ours.data()) != kZipSize) state.SkipWithError("decompression failed");
-        std::clock_t middle = std::clock();
-        uLongf size = theirs.size();
-        uncompress(theirs.data(), &size, member.packed.data(), member.packed.size());
-        std::clock_t end = std::clock();
-        oursSeconds += double(middle - start) / CLOCKS_PER_SEC;
-        zlibSeconds += double(end - middle) / CLOCKS_PER_SEC;
+// The member read through the archive by CZipFile::Decompress, and by zlib's uncompress
+// from the packed bytes; each side decompresses into a buffer of its own.
+struct ZipSides {
+    bench::Side ours, zlib;
+    std::shared_ptr<std::vector<uint8_t>> oursOut, zlibOut;
+};
+
+struct ZipReader {
+    IArchive* archive;
+    ICompressedFile* reader;
+    ZipReader(const fs::path& path) : archive(OpenArchive(path)), reader(archive->OpenCompressed(u"m")) {}
+    ~ZipReader() {
+        reader->Release();
+        archive->Release();
     }
-    if (ours != theirs) state.SkipWithError("the outputs differ");
-    state.SetLabel(member.packed.size() < 0x20000 ? "single call" : "chunked");
-    state.counters["ours_ms"] = oursSeconds * 1e3 / state.iterations();
-    state.counters["zlib_ms"] = zlibSeconds * 1e3 / state.iterations();
-    state.counters["ratio"] = zlibSeconds / oursSeconds;
-    reader->Release();
-    archive->Release();
+};
+
+ZipSides MakeZipSides(bool chunked) {
+    const ZipMember& member = Zip(chunked);
+    ZipSides sides;
+    sides.oursOut = std::make_shared<std::vector<uint8_t>>(kZipSize);
+    sides.zlibOut = std::make_shared<std::vector<uint8_t>>(kZipSize);
+    auto reader = std::make_shared<ZipReader>(member.archive);
+    sides.ours = [reader, out = sides.oursOut] { return reader->reader->Decompress(out->data()) == kZipSize; };
+    sides.zlib = [&member, out = sides.zlibOut] {
+        uLongf size = out->size();
+        return uncompress(out->data(), &size, member.packed.data(), member.packed.size()) == Z_OK && size == kZipSize;
+    };
+    return sides;
 }
-BENCHMARK(BM_ZipDecompressVsUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ZipDecompress(benchmark::State& state) {
+    state.SetLabel(state.range(0) ? "chunked" : "single call");
+    bench::RunSide(state, MakeZipSides(state.range(0)).ours);
+}
+void BM_ZipUncompress(benchmark::State& state) { bench::RunSide(state, MakeZipSides(state.range(0)).zlib); }
+BENCHMARK(BM_ZipDecompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZipUncompress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// zlib's time over ours, both in CPU time; -1 when either failed or the outputs differ.
+double ZipSpeedVsUncompress(bool chunked) {
+    ZipSides sides = MakeZipSides(chunked);
+    bench::SideBySide times = bench::BestOfInterleaved(sides.zlib, sides.ours, bench::Clock::Cpu);
+    bench::PrintSideBySide(chunked ? "zip chunked: zlib / ours" : "zip single call: zlib / ours", times, "ms");
+    if (*sides.oursOut != *sides.zlibOut) {
+        std::printf("zip %s: the outputs differ\n", chunked ? "chunked" : "single call");
+        return -1.0;
+    }
+    return times.Ratio();
+}
 
 // Script text mixed with picture-like runs: what LZSS members hold.
 std::vector<uint8_t> LzssContent(size_t size) {
@@ -272,14 +296,13 @@ int main(int argc, char** argv) {
     bench::GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
+    const double zipSingle = ZipSpeedVsUncompress(false), zipChunked = ZipSpeedVsUncompress(true);
     // Times are CPU times in each benchmark's own unit.
     bench::PrintGoal("saf6_index_load_65535", reporter.Time("BM_IndexLoad"), "ms", "<=", 10);
     double lookup = reporter.Time("BM_Lookup");
     bench::PrintGoal("lookup_in_65534_entry_directory", lookup < 0 ? -1.0 : lookup / 1e3, "us", "<=", 1);
-    bench::PrintGoal("zip_decompress_single_vs_uncompress",
-                     reporter.Counter("BM_ZipDecompressVsUncompress/0/min_time:2.000", "ratio"), "x", ">=", 0.95);
-    bench::PrintGoal("zip_decompress_chunked_vs_uncompress",
-                     reporter.Counter("BM_ZipDecompressVsUncompress/1/min_time:2.000", "ratio"), "x", ">=", 0.95);
+    bench::PrintGoal("zip_decompress_single_vs_uncompress", zipSingle, "x", ">=", 0.95);
+    bench::PrintGoal("zip_decompress_chunked_vs_uncompress", zipChunked, "x", ">=", 0.95);
     double decode = reporter.Counter("BM_LzssDecode", "bytes_per_second");
     bench::PrintGoal("lzss_decode", decode < 0 ? -1.0 : decode / 1e6, "MB/s", ">=", 300);
     double pack = reporter.Counter("BM_PackLzss", "bytes_per_second");

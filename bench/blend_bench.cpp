@@ -3,7 +3,9 @@
 // server and cairo), memcpy and memset on the same sizes, and with our own portable
 // kernels.  Goals: the blending operations at most 0.67 × the nearest pixman operation,
 // the memory-bound ones at most 1.1 × pixman SRC / ADD / memset, and the SIMD build at
-// least 4 × the portable one for BLT_OPACITY with BLT_USEALPHA.
+// least 4 × the portable one for BLT_OPACITY with BLT_USEALPHA.  Each ratio is measured in
+// interleaved rounds of its two sides (bench/side_by_side.h); the Google Benchmark runs
+// list every operation's time at both sizes.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -15,6 +17,7 @@
 
 #include "../tests/dxdraw/surface_fixture.h"
 #include "goal_report.h"
+#include "side_by_side.h"
 #include "dxdraw/dxsurface.h"
 
 namespace {
@@ -57,54 +60,49 @@ BltFixture& Fixture() {
     return fixture;
 }
 
-// Runs Blt of `flags` at `level` with the given kernel build.
-void RunBlt(benchmark::State& state, uint32_t flags, int level, KernelBuild build) {
-    const Size size = kSizes[state.range(0)];
-    BltFixture& f = Fixture();
-    const KernelBuild saved = CurrentKernelBuild();
-    if (!UseKernelBuild(build)) {
-        state.SkipWithError("kernel build not available");
-        return;
-    }
-    BLTPARAMS p{};
-    p.flags = flags | BLT_NOSHORTCUT;
-    p.level = int16_t(level);
-    p.mask = f.mask.get();
-    const RECT rect{0, 0, size.width, size.height};
-    for (auto _ : state) {
-        f.dst->Blt(0, 0, f.src.get(), &rect, nullptr, &p);
-        benchmark::ClobberMemory();
-    }
-    UseKernelBuild(saved);
-}
-
 KernelBuild Best() {
     SelectBlendKernels(false);
     return CurrentKernelBuild();
 }
 
-void BM_Copy(benchmark::State& s) { RunBlt(s, BLT_COPY, 0, Best()); }
-void BM_CopyUseAlpha(benchmark::State& s) { RunBlt(s, BLT_COPY | BLT_USEALPHA, 0, Best()); }
-void BM_Opacity128(benchmark::State& s) { RunBlt(s, BLT_OPACITY, 128, Best()); }
-void BM_Opacity128UseAlpha(benchmark::State& s) { RunBlt(s, BLT_OPACITY | BLT_USEALPHA, 128, Best()); }
-void BM_Opacity128UseAlphaScalar(benchmark::State& s) {
-    RunBlt(s, BLT_OPACITY | BLT_USEALPHA, 128, KernelBuild::Scalar);
-}
-void BM_Opacity128UseAlphaSse2(benchmark::State& s) {
-    RunBlt(s, BLT_OPACITY | BLT_USEALPHA, 128, KernelBuild::Sse2);
-}
-void BM_Add(benchmark::State& s) { RunBlt(s, BLT_ADD | BLT_ALPHA_KEEP, 256, Best()); }
-void BM_Wipe(benchmark::State& s) { RunBlt(s, BLT_WIPE, 300, Best()); }
-void BM_Atop(benchmark::State& s) { RunBlt(s, BLT_ATOP, 200, Best()); }
-
-void BM_Fill(benchmark::State& state) {
-    const Size size = kSizes[state.range(0)];
-    BltFixture& f = Fixture();
-    const RECT rect{0, 0, size.width, size.height};
-    for (auto _ : state) {
-        f.dst->Fill(&rect, 0x336699, 200);
+// One Blt of `flags` at `level` with the given kernel build (false when this CPU has no
+// such build); the build in use before is put back after each call, as sides interleave.
+bench::Side Blt(uint32_t flags, int level, KernelBuild build, int size) {
+    return [flags, level, build, size] {
+        BltFixture& f = Fixture();
+        const KernelBuild saved = CurrentKernelBuild();
+        if (!UseKernelBuild(build)) return false;
+        BLTPARAMS p{};
+        p.flags = flags | BLT_NOSHORTCUT;
+        p.level = int16_t(level);
+        p.mask = f.mask.get();
+        const RECT rect{0, 0, kSizes[size].width, kSizes[size].height};
+        f.dst->Blt(0, 0, f.src.get(), &rect, nullptr, &p);
         benchmark::ClobberMemory();
-    }
+        UseKernelBuild(saved);
+        return true;
+    };
+}
+
+bench::Side Copy(int size) { return Blt(BLT_COPY, 0, Best(), size); }
+bench::Side CopyUseAlpha(int size) { return Blt(BLT_COPY | BLT_USEALPHA, 0, Best(), size); }
+bench::Side Opacity128(int size) { return Blt(BLT_OPACITY, 128, Best(), size); }
+bench::Side Opacity128UseAlpha(int size) { return Blt(BLT_OPACITY | BLT_USEALPHA, 128, Best(), size); }
+bench::Side Opacity128UseAlphaScalar(int size) {
+    return Blt(BLT_OPACITY | BLT_USEALPHA, 128, KernelBuild::Scalar, size);
+}
+bench::Side Opacity128UseAlphaSse2(int size) { return Blt(BLT_OPACITY | BLT_USEALPHA, 128, KernelBuild::Sse2, size); }
+bench::Side Add(int size) { return Blt(BLT_ADD | BLT_ALPHA_KEEP, 256, Best(), size); }
+bench::Side Wipe(int size) { return Blt(BLT_WIPE, 300, Best(), size); }
+bench::Side Atop(int size) { return Blt(BLT_ATOP, 200, Best(), size); }
+
+bench::Side Fill(int size) {
+    return [size] {
+        const RECT rect{0, 0, kSizes[size].width, kSizes[size].height};
+        Fixture().dst->Fill(&rect, 0x336699, 200);
+        benchmark::ClobberMemory();
+        return true;
+    };
 }
 
 // [SECTION] Peers
@@ -138,49 +136,72 @@ PixmanFixture& Pixman() {
     return fixture;
 }
 
-void RunPixman(benchmark::State& state, pixman_op_t op, pixman_image_t* src, pixman_image_t* mask) {
-    const Size size = kSizes[state.range(0)];
-    PixmanFixture& f = Pixman();
-    for (auto _ : state) {
-        pixman_image_composite32(op, src, mask, f.dst, 0, 0, 0, 0, 0, 0, size.width, size.height);
+bench::Side Composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, int size) {
+    return [op, src, mask, size] {
+        pixman_image_composite32(op, src, mask, Pixman().dst, 0, 0, 0, 0, 0, 0, kSizes[size].width,
+                                 kSizes[size].height);
         benchmark::ClobberMemory();
-    }
+        return true;
+    };
 }
 
-void BM_PixmanSrc(benchmark::State& s) { RunPixman(s, PIXMAN_OP_SRC, Pixman().src, nullptr); }
-void BM_PixmanOver(benchmark::State& s) { RunPixman(s, PIXMAN_OP_OVER, Pixman().src, nullptr); }
-void BM_PixmanOverSolidMask(benchmark::State& s) {
-    RunPixman(s, PIXMAN_OP_OVER, Pixman().opaque, Pixman().solidMask);
+bench::Side PixmanSrc(int size) { return Composite(PIXMAN_OP_SRC, Pixman().src, nullptr, size); }
+bench::Side PixmanOver(int size) { return Composite(PIXMAN_OP_OVER, Pixman().src, nullptr, size); }
+bench::Side PixmanOverSolidMask(int size) {
+    return Composite(PIXMAN_OP_OVER, Pixman().opaque, Pixman().solidMask, size);
 }
-void BM_PixmanOverAlphaSolidMask(benchmark::State& s) {
-    RunPixman(s, PIXMAN_OP_OVER, Pixman().src, Pixman().solidMask);
+bench::Side PixmanOverAlphaSolidMask(int size) {
+    return Composite(PIXMAN_OP_OVER, Pixman().src, Pixman().solidMask, size);
 }
-void BM_PixmanOverA8Mask(benchmark::State& s) { RunPixman(s, PIXMAN_OP_OVER, Pixman().opaque, Pixman().mask); }
-void BM_PixmanAtop(benchmark::State& s) { RunPixman(s, PIXMAN_OP_ATOP, Pixman().src, Pixman().solidMask); }
-void BM_PixmanAdd(benchmark::State& s) { RunPixman(s, PIXMAN_OP_ADD, Pixman().src, nullptr); }
+bench::Side PixmanOverA8Mask(int size) { return Composite(PIXMAN_OP_OVER, Pixman().opaque, Pixman().mask, size); }
+bench::Side PixmanAtop(int size) { return Composite(PIXMAN_OP_ATOP, Pixman().src, Pixman().solidMask, size); }
+bench::Side PixmanAdd(int size) { return Composite(PIXMAN_OP_ADD, Pixman().src, nullptr, size); }
 
 // Row by row, as a rectangle of a larger picture is copied.
-void BM_Memcpy(benchmark::State& state) {
-    const Size size = kSizes[state.range(0)];
-    PixmanFixture& f = Pixman();
-    for (auto _ : state) {
-        for (int y = 0; y < size.height; ++y)
-            std::memcpy(&f.dstBits[size_t(y) * 800], &f.srcBits[size_t(y) * 800], size_t(size.width) * 4);
+bench::Side Memcpy(int size) {
+    return [size] {
+        PixmanFixture& f = Pixman();
+        for (int y = 0; y < kSizes[size].height; ++y)
+            std::memcpy(&f.dstBits[size_t(y) * 800], &f.srcBits[size_t(y) * 800], size_t(kSizes[size].width) * 4);
         benchmark::ClobberMemory();
-    }
+        return true;
+    };
 }
 
-void BM_Memset(benchmark::State& state) {
-    const Size size = kSizes[state.range(0)];
-    PixmanFixture& f = Pixman();
-    for (auto _ : state) {
-        for (int y = 0; y < size.height; ++y)
-            std::memset(&f.dstBits[size_t(y) * 800], 0x5A, size_t(size.width) * 4);
+bench::Side Memset(int size) {
+    return [size] {
+        PixmanFixture& f = Pixman();
+        for (int y = 0; y < kSizes[size].height; ++y)
+            std::memset(&f.dstBits[size_t(y) * 800], 0x5A, size_t(kSizes[size].width) * 4);
         benchmark::ClobberMemory();
-    }
+        return true;
+    };
 }
 
-// The goals take the fastest of five runs.
+// Every side as a benchmark of its own, at each size.
+#define SIDE_BENCHMARK(side) \
+    void BM_##side(benchmark::State& s) { bench::RunSide(s, side(int(s.range(0)))); }
+SIDE_BENCHMARK(Copy)
+SIDE_BENCHMARK(CopyUseAlpha)
+SIDE_BENCHMARK(Opacity128)
+SIDE_BENCHMARK(Opacity128UseAlpha)
+SIDE_BENCHMARK(Opacity128UseAlphaScalar)
+SIDE_BENCHMARK(Opacity128UseAlphaSse2)
+SIDE_BENCHMARK(Add)
+SIDE_BENCHMARK(Wipe)
+SIDE_BENCHMARK(Atop)
+SIDE_BENCHMARK(Fill)
+SIDE_BENCHMARK(PixmanSrc)
+SIDE_BENCHMARK(PixmanOver)
+SIDE_BENCHMARK(PixmanOverSolidMask)
+SIDE_BENCHMARK(PixmanOverAlphaSolidMask)
+SIDE_BENCHMARK(PixmanOverA8Mask)
+SIDE_BENCHMARK(PixmanAtop)
+SIDE_BENCHMARK(PixmanAdd)
+SIDE_BENCHMARK(Memcpy)
+SIDE_BENCHMARK(Memset)
+
+// The listing takes the fastest of five runs.
 #define SIZES                                                                                      \
     ->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true) \
         ->ComputeStatistics("min", bench::Fastest)
@@ -210,38 +231,36 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::GoalReporter reporter(/*realTime=*/true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const std::string& name, int size) {
-        return reporter.Time((name + "/" + std::to_string(size) + "/repeats:5_min").c_str());
-    };
     struct Goal {
         const char* name;
-        const char* ours;
-        const char* peer;
+        bench::Side (*ours)(int size);
+        bench::Side (*peer)(int size);
         const char* op;
         double target;
     };
     const Goal goals[] = {
-        {"blt_copy_vs_pixman_src", "BM_Copy", "BM_PixmanSrc", "<=", 1.1},
-        {"blt_add_vs_pixman_add", "BM_Add", "BM_PixmanAdd", "<=", 1.1},
-        {"fill_vs_memset", "BM_Fill", "BM_Memset", "<=", 1.1},
-        {"blt_usealpha_vs_pixman_over", "BM_CopyUseAlpha", "BM_PixmanOver", "<=", 0.67},
-        {"blt_opacity_vs_pixman_over_solid_mask", "BM_Opacity128", "BM_PixmanOverSolidMask", "<=", 0.67},
-        {"blt_opacity_usealpha_vs_pixman_over_alpha_mask", "BM_Opacity128UseAlpha", "BM_PixmanOverAlphaSolidMask", "<=", 0.67},
-        {"blt_wipe_vs_pixman_over_a8_mask", "BM_Wipe", "BM_PixmanOverA8Mask", "<=", 0.67},
-        {"blt_atop_vs_pixman_atop", "BM_Atop", "BM_PixmanAtop", "<=", 0.67},
-        {"simd_speedup_opacity_usealpha", "BM_Opacity128UseAlphaScalar", "BM_Opacity128UseAlpha", ">=", 4.0},
+        {"blt_copy_vs_pixman_src", Copy, PixmanSrc, "<=", 1.1},
+        {"blt_add_vs_pixman_add", Add, PixmanAdd, "<=", 1.1},
+        {"fill_vs_memset", Fill, Memset, "<=", 1.1},
+        {"blt_usealpha_vs_pixman_over", CopyUseAlpha, PixmanOver, "<=", 0.67},
+        {"blt_opacity_vs_pixman_over_solid_mask", Opacity128, PixmanOverSolidMask, "<=", 0.67},
+        {"blt_opacity_usealpha_vs_pixman_over_alpha_mask", Opacity128UseAlpha, PixmanOverAlphaSolidMask, "<=", 0.67},
+        {"blt_wipe_vs_pixman_over_a8_mask", Wipe, PixmanOverA8Mask, "<=", 0.67},
+        {"blt_atop_vs_pixman_atop", Atop, PixmanAtop, "<=", 0.67},
+        {"simd_speedup_opacity_usealpha", Opacity128UseAlphaScalar, Opacity128UseAlpha, ">=", 4.0},
     };
-    std::printf("\nratios (ours / peer; the speed-up is portable / SIMD):\n");
-    for (int size = 0; size < 2; ++size)
+    // The goals are taken at 800 x 600 (size 0).
+    std::vector<bench::SideBySide> ratios[2];
+    for (int size = 0; size < 2; ++size) {
+        std::printf("\nratios at %dx%d (ours / peer; the speed-up is portable / SIMD):\n", kSizes[size].width,
+                    kSizes[size].height);
         for (const Goal& g : goals) {
-            const double ours = time(g.ours, size), peer = time(g.peer, size);
-            std::printf("  %-48s %4dx%-3d %9.2f us / %9.2f us = %.3f\n", g.name, kSizes[size].width,
-                        kSizes[size].height, ours, peer, ours > 0 && peer > 0 ? ours / peer : -1.0);
+            ratios[size].push_back(bench::BestOfInterleaved(g.ours(size), g.peer(size)));
+            bench::PrintSideBySide(g.name, ratios[size].back());
         }
-    for (const Goal& g : goals) {
-        const double ours = time(g.ours, 0), peer = time(g.peer, 0);
-        bench::PrintGoal(g.name, ours > 0 && peer > 0 ? ours / peer : -1.0, "x", g.op, g.target);
     }
+    for (size_t i = 0; i < ratios[0].size(); ++i)
+        bench::PrintGoal(goals[i].name, ratios[0][i].Ratio(), "x", goals[i].op, goals[i].target);
     benchmark::Shutdown();
     return 0;
 }

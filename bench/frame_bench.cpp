@@ -1,14 +1,17 @@
 // Frame benchmarks: the dirty-rectangle repaint of a scene where one small sprite changes,
 // against a full repaint of the same scene; a full-screen cross-fade; and the headless
-// frame rate of a static scene (the cost of an idle frame step).
+// frame rate of a static scene (the cost of an idle frame step).  The ratios are measured
+// in interleaved rounds of their two sides (bench/side_by_side.h).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 #include <string>
 
 #include "goal_report.h"
+#include "side_by_side.h"
 
 #include <pixman.h>
 
@@ -61,47 +64,55 @@ public:
     PaintContext context;
 };
 
-void BM_OneSpriteChanges(benchmark::State& state) {
-    Scene scene;
-    int step = 0;
-    for (auto _ : state) {
-        scene.sprites[7]->SetPosition(280 + (step++ & 7), 150);
-        scene.Repaint(false);
-    }
+// Each side owns its scene, so two sides can run in turns.
+bench::Side OneSpriteChanges() {
+    auto scene = std::make_shared<Scene>();
+    return [scene, step = 0]() mutable {
+        scene->sprites[7]->SetPosition(280 + (step++ & 7), 150);
+        scene->Repaint(false);
+        return true;
+    };
 }
-BENCHMARK(BM_OneSpriteChanges);
 
-void BM_FullRepaintOfTheSameScene(benchmark::State& state) {
-    Scene scene;
-    for (auto _ : state) scene.Repaint(true);
+bench::Side FullRepaintOfTheSameScene() {
+    auto scene = std::make_shared<Scene>();
+    return [scene] {
+        scene->Repaint(true);
+        return true;
+    };
 }
-BENCHMARK(BM_FullRepaintOfTheSameScene);
 
 // A full-screen picture fading in over the background: every frame a new opacity.
-void BM_CrossFadeFrame(benchmark::State& state) {
-    Scene scene;
+bench::Side CrossFadeFrame() {
+    auto scene = std::make_shared<Scene>();
     auto* picture = new DxSurfaceSprite32(800, 600, BLT_OPACITY);
     picture->Fill(nullptr, 0xCC8844, 255);
-    scene.screen.AddChild(picture);
-    int level = 0;
-    BLTPARAMS params = picture->Params();
-    for (auto _ : state) {
+    scene->screen.AddChild(picture);
+    return [scene, picture, level = 0]() mutable {
+        BLTPARAMS params = picture->Params();
         params.level = static_cast<int16_t>(level++ & 255);
         picture->SetParams(params);
-        scene.Repaint(false);
-    }
+        scene->Repaint(false);
+        return true;
+    };
 }
-BENCHMARK(BM_CrossFadeFrame);
 
 // The peer: pixman blending the same full-screen picture at a new opacity over a copy of
 // the background (the blend and the copy alone, without any tree).
-void BM_PeerPixmanCrossFade(benchmark::State& state) {
-    std::vector<uint32_t> background(800 * 600, 0xFF336699), picture(800 * 600, 0xFFCC8844), target(800 * 600);
+struct PixmanCrossFade {
+    std::vector<uint32_t> background = std::vector<uint32_t>(800 * 600, 0xFF336699);
+    std::vector<uint32_t> picture = std::vector<uint32_t>(800 * 600, 0xFFCC8844);
+    std::vector<uint32_t> target = std::vector<uint32_t>(800 * 600);
     pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, background.data(), 800 * 4);
     pixman_image_t* over = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, picture.data(), 800 * 4);
     pixman_image_t* dest = pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, target.data(), 800 * 4);
     int level = 0;
-    for (auto _ : state) {
+    ~PixmanCrossFade() {
+        pixman_image_unref(back);
+        pixman_image_unref(over);
+        pixman_image_unref(dest);
+    }
+    void Frame() {
         pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>((level++ & 255) * 257)};
         pixman_image_t* mask = pixman_image_create_solid_fill(&alpha);
         pixman_image_composite32(PIXMAN_OP_SRC, back, nullptr, dest, 0, 0, 0, 0, 0, 0, 800, 600);
@@ -109,10 +120,23 @@ void BM_PeerPixmanCrossFade(benchmark::State& state) {
         pixman_image_unref(mask);
         benchmark::DoNotOptimize(target.data());
     }
-    pixman_image_unref(back);
-    pixman_image_unref(over);
-    pixman_image_unref(dest);
+};
+
+bench::Side PeerPixmanCrossFade() {
+    auto fade = std::make_shared<PixmanCrossFade>();
+    return [fade] {
+        fade->Frame();
+        return true;
+    };
 }
+
+void BM_OneSpriteChanges(benchmark::State& s) { bench::RunSide(s, OneSpriteChanges()); }
+void BM_FullRepaintOfTheSameScene(benchmark::State& s) { bench::RunSide(s, FullRepaintOfTheSameScene()); }
+void BM_CrossFadeFrame(benchmark::State& s) { bench::RunSide(s, CrossFadeFrame()); }
+void BM_PeerPixmanCrossFade(benchmark::State& s) { bench::RunSide(s, PeerPixmanCrossFade()); }
+BENCHMARK(BM_OneSpriteChanges);
+BENCHMARK(BM_FullRepaintOfTheSameScene);
+BENCHMARK(BM_CrossFadeFrame);
 BENCHMARK(BM_PeerPixmanCrossFade);
 
 // Frame steps of the headless backend over a static scene: nothing to repaint.
@@ -152,14 +176,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Times in nanoseconds (the benchmarks' unit), shown in microseconds.
     double one = reporter.Time("BM_OneSpriteChanges") / 1000.0;
-    double full = reporter.Time("BM_FullRepaintOfTheSameScene") / 1000.0;
     double fade = reporter.Time("BM_CrossFadeFrame") / 1000.0;
     double idle = reporter.Time("BM_HeadlessStaticFrame") / 1000.0;
-    double peerFade = reporter.Time("BM_PeerPixmanCrossFade") / 1000.0;
-    std::printf("one sprite changes: %.2f us, %.4f x a full repaint (%.1f us)\n", one, one / full, full);
-    std::printf("cross-fade frame: %.1f us, %.2f x pixman's copy and blend (%.1f us)\n", fade, fade / peerFade, peerFade);
+    const bench::SideBySide oneVsFull = bench::BestOfInterleaved(OneSpriteChanges(), FullRepaintOfTheSameScene());
+    const bench::SideBySide fadeVsPixman = bench::BestOfInterleaved(CrossFadeFrame(), PeerPixmanCrossFade());
+    bench::PrintSideBySide("one sprite changes / full repaint", oneVsFull);
+    bench::PrintSideBySide("cross-fade frame / pixman's copy and blend", fadeVsPixman);
     bench::PrintGoal("frame_one_sprite_repaint", one, "us", "<=", 30);
-    bench::PrintGoal("frame_one_sprite_vs_full_repaint", one < 0 || full < 0 ? -1.0 : one / full, "x", "<=", 0.05);
+    bench::PrintGoal("frame_one_sprite_vs_full_repaint", oneVsFull.Ratio(), "x", "<=", 0.05);
     bench::PrintGoal("frame_cross_fade", fade < 0 ? -1.0 : fade / 1000.0, "ms", "<=", 0.8);
     bench::PrintGoal("frame_headless_static_fps", idle <= 0 ? -1.0 : 1e6 / idle, "frames/s", ">=", 20000);
     return 0;

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "goal_report.h"
+#include "side_by_side.h"
 #include "lib/diag.h"
 #include "lib/text.h"
 #include "script/script_group.h"
@@ -268,8 +269,6 @@ void PrintGoals() {
         auto group = std::make_unique<ScriptStateGroup>();
         return SecondsPer(1, [&] { CompileScenario(*group); });
     });
-    double convertSeconds =
-        FastestSeconds(7, [] { return SecondsPer(1, [] { benchmark::DoNotOptimize(lib::Cp932ToUtf16(Scenario())); }); });
 
     // The compiled script only grows while it is built, so the memory it holds at the end
     // is the peak of the compile; the text itself is counted too.
@@ -286,14 +285,31 @@ void PrintGoals() {
     double indexSeconds = FastestSeconds(5, [] {
         return SecondsPer(100000, [] { benchmark::DoNotOptimize(CompiledScenario().FindLabel(u"LAST")); });
     });
-    double walkSeconds = FastestSeconds(5, [] {
-        return SecondsPer(4, [] { benchmark::DoNotOptimize(WalkToLabel(CompiledScenario(), u"LAST")); });
-    });
     double nodeNanoseconds = FastestSeconds(5, [] { return ExecuteCoreNodes(1000000); });
 
+    // The ratios, each side by side in interleaved rounds.
+    const bench::SideBySide compileVsConvert = bench::BestOfInterleaved(
+        [] {
+            auto group = std::make_unique<ScriptStateGroup>();
+            CompileScenario(*group);
+            return true;
+        },
+        [] {
+            benchmark::DoNotOptimize(lib::Cp932ToUtf16(Scenario()));
+            return true;
+        });
+    const bench::SideBySide walkVsIndex = bench::BestOfInterleaved(
+        [] {
+            benchmark::DoNotOptimize(WalkToLabel(CompiledScenario(), u"LAST"));
+            return true;
+        },
+        [] {
+            benchmark::DoNotOptimize(CompiledScenario().FindLabel(u"LAST"));
+            return true;
+        });
     std::printf("scenario: %.2f MB, %d statements, %d labels\n", megabytes, Generated().statements, kLabels);
-    std::printf("ratio compile / code page conversion: %.2f (time)\n", compileSeconds / convertSeconds);
-    std::printf("ratio FindLabel walk / index: %.0f (time)\n", walkSeconds / indexSeconds);
+    bench::PrintSideBySide("compile (a fresh group each) / code page conversion", compileVsConvert, "ms");
+    bench::PrintSideBySide("FindLabel walk / index", walkVsIndex);
     bench::PrintGoal("script_compile_throughput", megabytes / compileSeconds, "MB/s", ">=", 50);
     bench::PrintGoal("script_compile_peak_memory", double(peak) / Scenario().size(), "x script size", "<=", 8);
     bench::PrintGoal("script_findlabel_last", indexSeconds * 1e6, "us", "<=", 2);

@@ -1,11 +1,13 @@
 // Text and decoding benchmarks.  DrawChar of a cached 32-pixel glyph with anti-aliasing,
 // bold and shadow (goal: at most 5 µs), and decoding 800 × 600 JPEG, PNG (RGBA) and TIFF
 // pictures from memory, measured side by side with each library's own decode alone into
-// a plain buffer (goal: our time at most 1.2 × the library's).
+// a plain buffer (goal: our time at most 1.2 × the library's, the two measured in
+// interleaved rounds, bench/side_by_side.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "dxdraw/decode.h"
 #include "dxdraw/dxfont.h"
 #include "goal_report.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -96,17 +99,17 @@ const Pictures& Pics() {
 }
 
 // Our decoder alone, to the packed DIB.
-void Decode(benchmark::State& state, PackedDib (*decode)(const uint8_t*, size_t), const std::vector<uint8_t>& bytes) {
-    for (auto _ : state) {
+bench::Side OurDecode(PackedDib (*decode)(const uint8_t*, size_t), const std::vector<uint8_t>& bytes) {
+    return [decode, &bytes] {
         const PackedDib dib = decode(bytes.data(), bytes.size());
-        if (dib.empty()) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(dib.data());
-    }
+        return !dib.empty();
+    };
 }
 
-void BM_DecodeJpeg(benchmark::State& s) { Decode(s, DecodeJpeg, Pics().jpeg); }
-void BM_DecodePng(benchmark::State& s) { Decode(s, DecodePng, Pics().png); }
-void BM_DecodeTiff(benchmark::State& s) { Decode(s, DecodeTiff, Pics().tiff); }
+void BM_DecodeJpeg(benchmark::State& s) { bench::RunSide(s, OurDecode(DecodeJpeg, Pics().jpeg)); }
+void BM_DecodePng(benchmark::State& s) { bench::RunSide(s, OurDecode(DecodePng, Pics().png)); }
+void BM_DecodeTiff(benchmark::State& s) { bench::RunSide(s, OurDecode(DecodeTiff, Pics().tiff)); }
 
 // The whole road of a picture: decode, then make the 32-bit surface from the DIB.
 void Load(benchmark::State& state, PackedDib (*decode)(const uint8_t*, size_t), const std::vector<uint8_t>& bytes) {
@@ -123,10 +126,10 @@ void BM_LoadPng(benchmark::State& s) { Load(s, DecodePng, Pics().png); }
 void BM_LoadTiff(benchmark::State& s) { Load(s, DecodeTiff, Pics().tiff); }
 
 // libjpeg alone: the library's memory source, RGB scan lines into one buffer.
-void BM_PeerLibjpeg(benchmark::State& state) {
-    const auto& bytes = Pics().jpeg;
-    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 3);
-    for (auto _ : state) {
+bench::Side PeerLibjpeg() {
+    auto out = std::make_shared<std::vector<uint8_t>>(size_t(kWidth) * kHeight * 3);
+    return [out] {
+        const auto& bytes = Pics().jpeg;
         jpeg_decompress_struct info;
         jpeg_error_mgr errors;
         info.err = jpeg_std_error(&errors);
@@ -135,27 +138,29 @@ void BM_PeerLibjpeg(benchmark::State& state) {
         jpeg_read_header(&info, TRUE);
         jpeg_start_decompress(&info);
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = out.data() + size_t(info.output_scanline) * kWidth * 3;
+            JSAMPROW row = out->data() + size_t(info.output_scanline) * kWidth * 3;
             jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(out.data());
-    }
+        benchmark::DoNotOptimize(out->data());
+        return true;
+    };
 }
 
 // libpng alone: its simplified reader from memory into one RGBA buffer.
-void BM_PeerLibpng(benchmark::State& state) {
-    const auto& bytes = Pics().png;
-    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 4);
-    for (auto _ : state) {
+bench::Side PeerLibpng() {
+    auto out = std::make_shared<std::vector<uint8_t>>(size_t(kWidth) * kHeight * 4);
+    return [out] {
+        const auto& bytes = Pics().png;
         png_image image{};
         image.version = PNG_IMAGE_VERSION;
         png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
         image.format = PNG_FORMAT_BGRA;
-        png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
-        benchmark::DoNotOptimize(out.data());
-    }
+        bool ok = png_image_finish_read(&image, nullptr, out->data(), 0, nullptr) != 0;
+        benchmark::DoNotOptimize(out->data());
+        return ok;
+    };
 }
 
 // libtiff alone: every strip decoded into one buffer, from a memory stream.
@@ -182,19 +187,25 @@ toff_t StreamSize(thandle_t h) { return static_cast<Stream*>(h)->bytes->size(); 
 int StreamMap(thandle_t, void**, toff_t*) { return 0; }
 void StreamUnmap(thandle_t, void*, toff_t) {}
 
-void BM_PeerLibtiff(benchmark::State& state) {
-    std::vector<uint8_t> out(size_t(kWidth) * kHeight * 3 + 65536);
-    for (auto _ : state) {
+bench::Side PeerLibtiff() {
+    auto out = std::make_shared<std::vector<uint8_t>>(size_t(kWidth) * kHeight * 3 + 65536);
+    return [out] {
         Stream stream{&Pics().tiff, 0};
         TIFF* tif = TIFFClientOpen("memory", "rm", &stream, StreamRead, StreamWrite, StreamSeek, StreamClose,
                                    StreamSize, StreamMap, StreamUnmap);
+        if (tif == nullptr) return false;
         size_t at = 0;
         for (tstrip_t strip = 0; strip < TIFFNumberOfStrips(tif); ++strip)
-            at += size_t(TIFFReadEncodedStrip(tif, strip, out.data() + at, -1));
+            at += size_t(TIFFReadEncodedStrip(tif, strip, out->data() + at, -1));
         TIFFClose(tif);
-        benchmark::DoNotOptimize(out.data());
-    }
+        benchmark::DoNotOptimize(out->data());
+        return true;
+    };
 }
+
+void BM_PeerLibjpeg(benchmark::State& s) { bench::RunSide(s, PeerLibjpeg()); }
+void BM_PeerLibpng(benchmark::State& s) { bench::RunSide(s, PeerLibpng()); }
+void BM_PeerLibtiff(benchmark::State& s) { bench::RunSide(s, PeerLibtiff()); }
 
 BENCHMARK(BM_DecodeJpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
 BENCHMARK(BM_LoadJpeg)->Unit(benchmark::kMillisecond) FASTEST_OF_5;
@@ -217,19 +228,25 @@ int main(int argc, char** argv) {
     const double drawChar = time("BM_DrawCharCachedAntiAliasedBoldShadow");
     struct Row {
         const char *format, *decode, *load, *peer;
+        bench::Side ours, library;
     };
-    const Row rows[] = {{"jpeg", "BM_DecodeJpeg", "BM_LoadJpeg", "BM_PeerLibjpeg"},
-                        {"png_rgba", "BM_DecodePng", "BM_LoadPng", "BM_PeerLibpng"},
-                        {"tiff", "BM_DecodeTiff", "BM_LoadTiff", "BM_PeerLibtiff"}};
+    const Row rows[] = {
+        {"jpeg", "BM_DecodeJpeg", "BM_LoadJpeg", "BM_PeerLibjpeg", OurDecode(DecodeJpeg, Pics().jpeg), PeerLibjpeg()},
+        {"png_rgba", "BM_DecodePng", "BM_LoadPng", "BM_PeerLibpng", OurDecode(DecodePng, Pics().png), PeerLibpng()},
+        {"tiff", "BM_DecodeTiff", "BM_LoadTiff", "BM_PeerLibtiff", OurDecode(DecodeTiff, Pics().tiff), PeerLibtiff()}};
     std::printf("\n");
     for (const Row& r : rows)
         std::printf("%s 800x600: decode %.2f ms, decode + surface %.2f ms, library alone %.2f ms\n", r.format,
                     time(r.decode), time(r.load), time(r.peer));
+    bench::SideBySide overheads[3];
+    for (int i = 0; i < 3; ++i) {
+        overheads[i] = bench::BestOfInterleaved(rows[i].ours, rows[i].library);
+        bench::PrintSideBySide((std::string("decode_") + rows[i].format + " ours / library").c_str(), overheads[i], "ms");
+    }
     bench::PrintGoal("drawchar_cached_32px_aa_bold_shadow", drawChar, "us", "<=", 5.0);
-    for (const Row& r : rows) {
-        const double ours = time(r.decode), peer = time(r.peer);
-        const std::string name = std::string("decode_") + r.format + "_overhead";
-        bench::PrintGoal(name.c_str(), ours > 0 && peer > 0 ? ours / peer : -1.0, "x", "<=", 1.2);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = std::string("decode_") + rows[i].format + "_overhead";
+        bench::PrintGoal(name.c_str(), overheads[i].Ratio(), "x", "<=", 1.2);
     }
     benchmark::Shutdown();
     return 0;

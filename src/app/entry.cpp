@@ -17,9 +17,11 @@
 #include "app/app_start.h"
 #include "app/command_options.h"
 #include "app/exit_codes.h"
+#include "app/fatal_report.h"
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
+#include "game/game_main.h"
 #include "game/settings.h"
 #include "game/settings_file.h"
 #include "lib/diag.h"
@@ -39,15 +41,12 @@ namespace {
 
 constexpr char16_t kCaption[] = u"Orvessa 体験版";
 
-// The game run: until the game main plays scenarios here, the screen is shown and the
-// program waits for the player, frame after frame; a menu request has no scenario to end.
-void WaitForThePlayer() {
-    for (;;) {
-        try {
-            lib::WaitClick();
-        } catch (const ScriptException&) {
-        }
-    }
+// The game main with the options that choose its data; 1 when the data is missing.
+int PlayTheGame(const CommandOptions& options) {
+    game::GameMainOptions main;
+    main.gameDir = options.gameDir;
+    main.archivesOnly = options.frame.useArchives;
+    return game::GameMain(main) == game::GameMainEnd::Played ? 0 : 1;
 }
 
 // Sets the harness up from the options; false (after a message) when it cannot be.
@@ -76,7 +75,10 @@ int RunFrames(const CommandOptions& options) {
     if (harness.Active()) Frame().SetObserver(&harness);
     int result = kExitNormal;
     try {
-        result = RunWithDevices(options.frame, WaitForThePlayer) == 0 ? kExitNormal : kExitFatal;
+        DevicesRun run = RunWithDevices(options.frame, [&] { return PlayTheGame(options); });
+        // A fatal error is shown once the devices are down, and the run ends as failed.
+        if (run.fatal) ShowFatalErrorBox(*run.fatal);
+        result = run.result == 0 ? kExitNormal : kExitFatal;
     } catch (const HarnessExit& stop) {
         std::fprintf(stderr, "tamsel: %s\n", stop.message.c_str());
         result = stop.exitCode;

@@ -6,7 +6,8 @@ namespace app {
 enum ExitCode : int {
     kExitNormal = 0,       // a normal end; also a second instance, which leaves at once
     kExitFatal = 1,        // a device that cannot start, a user folder that cannot be
-                           // made or written, a trace that could not be written, an
+                           // made or written, a trace that could not be written, missing
+                           // game data, a fatal error of the game (after its box), an
                            // error that reached the top of the program
     kExitUsage = 2,        // a bad command line or input script, a `dialog` command
                            // without its dialog or control, a headless message box

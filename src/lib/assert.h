@@ -16,6 +16,11 @@ AssertHandler SetAssertHandler(AssertHandler handler);
 // Reports a failed assertion and calls the handler.  `file` is the short source name the
 // report prints ("lib/combase", "fixheap" …), not necessarily our path.
 void AssertFailed(const char* expression, const char* file, int line);
+// The same with a further text that names what went wrong ("BackLog" …); the handler
+// reads it with AssertText.
+void AssertFailed(const char* expression, const char* file, int line, const char* text);
+// The further text of the assertion being reported, or null when it has none.
+const char* AssertText();
 
 }  // namespace lib
 
@@ -23,3 +28,7 @@ void AssertFailed(const char* expression, const char* file, int line);
 // line given, which are part of the system's reports and so fixed, not __FILE__/__LINE__.
 #define TAMSEL_ASSERT(expr, source, line) \
     ((expr) ? void(0) : ::lib::AssertFailed(#expr, (source), (line)))
+
+// TAMSEL_ASSERT_TEXT(expr, "source-name", line, "text"): as TAMSEL_ASSERT with a further text.
+#define TAMSEL_ASSERT_TEXT(expr, source, line, text) \
+    ((expr) ? void(0) : ::lib::AssertFailed(#expr, (source), (line), (text)))

@@ -1,5 +1,7 @@
 #include "lib/message_box.h"
 
+#include "lib/diag.h"
+#include "lib/text.h"
 #include "lib/trace.h"
 
 namespace lib {
@@ -35,6 +37,14 @@ port::MsgAnswer ShowMessageBox(const std::u16string& title, const std::u16string
     if (g_listener != nullptr) g_listener(g_listenerUser, answer);
     TraceEvent("msgbox").Str("title", title).Str("text", text).Str("answer", MsgAnswerName(answer));
     return answer;
+}
+
+void ShowErrorBox(const std::u16string& title, const std::u16string& text, port::MsgIcon icon) {
+    if (port::Backend() == port::BackendKind::Headless && port::headless::QueuedAnswers() == 0) {
+        DebugPrintf("%s: %s\n", Utf16ToUtf8(title).c_str(), Utf16ToUtf8(text).c_str());
+        return;
+    }
+    ShowMessageBox(title, text, port::MsgButtons::Ok, icon);
 }
 
 }  // namespace lib

@@ -13,6 +13,12 @@ port::MsgAnswer ShowMessageBox(const std::u16string& title, const std::u16string
                                port::MsgButtons buttons, port::MsgIcon icon,
                                int defaultIndex = 0);
 
+// An OK box that tells the player why the game cannot go on.  Headless, where only the
+// input script answers boxes, it is shown when an answer is queued for it; otherwise its
+// title and text go to the diagnostic output, so that an unattended run ends with its own
+// exit code rather than being stopped by a box nobody can answer.
+void ShowErrorBox(const std::u16string& title, const std::u16string& text, port::MsgIcon icon);
+
 // Told of every answer (the session recorder writes them down); null removes it.
 using MessageBoxListener = void (*)(void* user, port::MsgAnswer answer);
 void SetMessageBoxListener(MessageBoxListener listener, void* user);

@@ -134,6 +134,13 @@ std::string DisplayFamily(FcPattern* font) {
     return {};
 }
 
+// Fixed pitch as a Japanese system means it: every character one or two cells wide
+// (fontconfig's "dual" spacing, which the Japanese fixed faces have), or all of one width.
+bool IsFixedPitch(FcPattern* font) {
+    int spacing = FC_PROPORTIONAL;
+    return FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL;
+}
+
 }  // namespace
 
 FontFile FindFont(const std::u16string& faceName) {
@@ -148,17 +155,18 @@ FontFile FindFont(const std::u16string& faceName) {
     return {};
 }
 
-std::vector<std::u16string> JapaneseFontFamilies() {
+std::vector<std::u16string> JapaneseFontFamilies(bool fixedPitchOnly) {
     std::lock_guard lock(g_fontMutex);
     if (!EnsureFontconfig()) return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, nullptr);
     FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
     std::set<std::u16string> families;
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        if (fixedPitchOnly && !IsFixedPitch(fonts->fonts[i])) continue;
         std::string family = DisplayFamily(fonts->fonts[i]);
         if (!family.empty()) families.insert(Utf8ToUtf16(family));
     }

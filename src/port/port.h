@@ -170,8 +170,10 @@ struct FontFile {
 // "ＭＳ ゴシック" and "ＭＳ Ｐゴシック" to a Japanese Gothic face, any installed family
 // by its name, anything else to a Japanese fallback.
 FontFile FindFont(const std::u16string& faceName);
-// The installed families that cover Japanese, sorted, without duplicates.
-std::vector<std::u16string> JapaneseFontFamilies();
+// The installed families that cover Japanese, sorted, without duplicates; with
+// `fixedPitchOnly`, those of fixed pitch (the Japanese fixed faces, whose characters are
+// one or two cells wide).
+std::vector<std::u16string> JapaneseFontFamilies(bool fixedPitchOnly = false);
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] User folder and single instance
@@ -180,6 +182,9 @@ std::vector<std::u16string> JapaneseFontFamilies();
 // StartOptions::userDir; made if missing.  Empty (with a diagnostic line) when it can
 // neither be found nor made.
 std::string UserFolder();
+// The folder of the running executable (ending in '/'): the game looks for its data
+// from there, as it did from the program's folder.  Empty when the system cannot tell.
+std::string ProgramFolder();
 // Takes the advisory one-instance lock in the user folder; false when another running
 // instance holds it.  The lock lasts until Stop or the end of the process.
 bool AcquireInstanceLock();
@@ -224,6 +229,14 @@ using ServiceCallback = void (*)(void* user);
 bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
 // Stops the service; when it returns, the callback is not running and will not run again.
 void StopService();
+
+// ---------------------------------------------------------------------------------------
+// [SECTION] Debugger
+
+// True when a debugger is attached to the process (a tracer on Linux).
+bool DebuggerAttached();
+// Stops in the attached debugger (a breakpoint trap); nothing without one.
+void BreakIntoDebugger();
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Headless control (the input script and the tests drive the headless backend)

@@ -1,4 +1,5 @@
-// port/user_folder.cpp — the per-user folder and the one-instance lock.
+// port/user_folder.cpp — the per-user folder, the program's folder and the one-instance
+// lock.
 //
 // The folder is SDL's preference path for the organisation "glimmerfen" and the
 // application "tamsel_rodad" (~/.local/share/glimmerfen/tamsel_rodad/), or the folder of
@@ -63,6 +64,16 @@ std::string UserFolder() {
     std::string folder = WithSlash(path);
     SDL_free(path);
     return folder;
+}
+
+std::string ProgramFolder() {
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        internal::Report("cannot find the program's folder: %s", error.message().c_str());
+        return {};
+    }
+    return WithSlash(executable.parent_path().string());
 }
 
 bool AcquireInstanceLock() {

@@ -59,15 +59,7 @@ std::u16string_view ScriptStateNode::Arg(uint32_t index) const {
 }
 
 ScriptStateNode* ScriptStateNode::Execute() {
-    try {
-        return ExecuteCore();
-    } catch (ScriptError& error) {
-        error.line = m_nLine;
-        throw;
-    } catch (ScriptError2& error) {
-        error.line = m_nLine;
-        throw;
-    }
+    return WithNodeLine([this] { return ExecuteCore(); });
 }
 
 ScriptStateNode* ScriptStateNode::ExecuteCore() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lib/errors.h"
 #include "lib/list.h"
 
 namespace TextScript {
@@ -104,6 +105,20 @@ public:
 protected:
     // The base behaviour of each kind, errors not yet given the node's line.
     ScriptStateNode* ExecuteCore();
+    // Runs `body` (which returns the next node); a ScriptError or ScriptError2 leaving it
+    // is given this node's line, so the report names the statement.
+    template <typename Body>
+    ScriptStateNode* WithNodeLine(Body&& body) {
+        try {
+            return body();
+        } catch (ScriptError& error) {
+            error.line = m_nLine;
+            throw;
+        } catch (ScriptError2& error) {
+            error.line = m_nLine;
+            throw;
+        }
+    }
 
 private:
     ScriptStateNode* ExecutePst();

@@ -1,5 +1,6 @@
 // The program entry as a user meets it: the options, the exit codes and the headless run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,9 +9,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "../common/test_game.h"
 #include "app/entry.h"
 
 namespace {
+
+// A scratch path below the temporary folder, named for this process: the tests of several
+// checkouts may run at the same time, and would otherwise remove each other's folders.
+std::filesystem::path ScratchPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("tamsel-entry-test-" + name + "-" + std::to_string(::getpid()));
+}
 
 struct Outcome {
     int exitCode;
@@ -24,15 +32,20 @@ std::string Slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Runs tamsel with `args` in a shell; the shell writes the exit code and both outputs to
-// files beside a scratch user folder.
-Outcome Tamsel(const std::string& args) {
+// Runs tamsel with `args` in a shell, on the test game `game` (none: no --game); the shell
+// writes the exit code and both outputs to files beside a scratch user folder.
+Outcome Tamsel(const std::string& args, const std::optional<test_game::TestGame>& game = test_game::TestGame()) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    auto base = std::filesystem::temp_directory_path() / ("tamsel-entry-test-" + name);
+    auto base = ScratchPath(name);
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
+    std::string gameOption;
+    if (game) {
+        test_game::WriteTestGame(base / "game", *game);
+        gameOption = "--game '" + (base / "game").string() + "' ";
+    }
     std::string command = std::string("timeout 120 " TAMSEL_BINARY_DIR "/tamsel --user-dir '") + (base / "user").string() +
-                          "' " + args + " >'" + (base / "out").string() + "' 2>'" +
+                          "' " + gameOption + args + " >'" + (base / "out").string() + "' 2>'" +
                           (base / "err").string() + "'; echo $? >'" + (base / "code").string() + "'";
     Outcome run{-1, {}, {}};
     if (std::system(command.c_str()) != 0) return run;
@@ -68,13 +81,15 @@ TEST(EntryTest, HeadlessRunWithoutInputEndsWhenTheGameWaits) {
 // they end a windowed one.
 TEST(EntryTest, TerminateSignalsEndAHeadlessRunInOrder) {
     for (const char* signal : {"TERM", "INT"}) {
-        auto dir = std::filesystem::temp_directory_path() / (std::string("tamsel-entry-test-signal-") + signal);
+        auto dir = ScratchPath(std::string("signal-") + signal);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::string user = (dir / "user").string(), trace = (dir / "trace.jsonl").string();
+        test_game::WriteTestGame(dir / "game");
         // The lock file appears once the backend (and its signal handlers) is up.
         std::string command = "cd '" + dir.string() + "' && { timeout 120 " TAMSEL_BINARY_DIR "/tamsel --headless --user-dir '" +
-                              user + "' --max-frames 4000000000 --trace '" + trace + "' & pid=$!; " +
+                              user + "' --game '" + (dir / "game").string() + "' --max-frames 4000000000 --trace '" +
+                              trace + "' & pid=$!; " +
                               "for i in $(seq 600); do [ -e '" + user + "/tamsel.lock' ] && break; sleep 0.05; done; " +
                               "kill -" + signal + " $pid; wait $pid; echo $? > code; }";
         ASSERT_EQ(std::system(command.c_str()), 0);
@@ -87,7 +102,7 @@ TEST(EntryTest, TerminateSignalsEndAHeadlessRunInOrder) {
 }
 
 TEST(EntryTest, AFolderIsNoInputScript) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-folder-input";
+    auto dir = ScratchPath("folder-input");
     std::filesystem::create_directories(dir);
     Outcome run = Tamsel("--headless --input '" + dir.string() + "'");
     EXPECT_EQ(run.exitCode, 2);
@@ -96,7 +111,7 @@ TEST(EntryTest, AFolderIsNoInputScript) {
 }
 
 TEST(EntryTest, ATraceThatCannotBeWrittenIsReported) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-full-trace";
+    auto dir = ScratchPath("full-trace");
     std::filesystem::create_directories(dir);
     std::string script = (dir / "in.txt").string();
     std::ofstream(script) << "frames 2\nmenu 40005\nframes 2\n";
@@ -109,18 +124,19 @@ TEST(EntryTest, ATraceThatCannotBeWrittenIsReported) {
 }
 
 // An input script driving the real program: a menu command, the close question answered
-// no and then yes, all in the trace; a malformed script stops before the run.
+// no and then yes, all in the trace; a malformed script stops before the run.  (The game
+// waits for a first click at its start while no title screen is built in.)
 TEST(EntryTest, InputScriptAndTrace) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-script";
+    auto dir = ScratchPath("script");
     std::filesystem::create_directories(dir);
     std::string script = (dir / "in.txt").string();
     std::string trace = (dir / "trace.jsonl").string();
-    std::ofstream(script) << "sync\nclick 10 10\nsync\nmenu 40003\nsync\nanswer no\nclose\n"
+    std::ofstream(script) << "sync\nmenu 40005\nsync\nanswer no\nclose\n"
                              "sync\nanswer yes\nclose\n";
     Outcome run = Tamsel("--headless --input '" + script + "' --trace '" + trace + "'");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string lines = Slurp(trace);
-    for (const char* event : {R"({"ev":"menu","frame":2,"id":40003})",
+    for (const char* event : {R"({"ev":"menu","frame":0,"id":40005})",
                               R"("title":"終了","text":"終了してもよろしいですか？","answer":"no"})",
                               R"("answer":"yes"})", R"({"ev":"quit","frame":)"}) {
         EXPECT_NE(lines.find(event), std::string::npos) << event << " in\n" << lines;
@@ -130,6 +146,61 @@ TEST(EntryTest, InputScriptAndTrace) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find(script + ":2: click takes no argument or X Y"), std::string::npos) << bad.err;
     std::filesystem::remove_all(dir);
+}
+
+// The story of the test game from the first click to its end, and the program ending
+// after it (there is no title screen to go back to).
+TEST(EntryTest, TheStoryPlaysToItsEndAndTheProgramEnds) {
+    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-story";
+    std::filesystem::create_directories(dir);
+    std::string script = (dir / "in.txt").string();
+    std::string trace = (dir / "trace.jsonl").string();
+    std::ofstream(script) << "sync\nclick 10 10\nframes 600\n";
+    test_game::TestGame game;
+    game.startScript = ".SFS hello\n.END\n";
+    Outcome run = Tamsel("--headless --input '" + script + "' --trace '" + trace + "'", game);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string lines = Slurp(trace);
+    for (const char* event : {R"("ev":"scenario","frame":0,"file":"_start.txt","mode":0})",
+                              R"("ev":"scene","frame":)", R"("name":"HELLO"})", R"("ev":"ending","frame":)",
+                              R"("roll":true})", R"("file":"_start.txt","mode":1})"}) {
+        EXPECT_NE(lines.find(event), std::string::npos) << event << " in\n" << lines;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Mend: a fatal error while the game runs is shown in the entry's box after the shutdown,
+// and the program fails with code 1 (it ended with 0 after a diagnostic line).
+TEST(EntryTest, AFatalErrorIsShownInABoxAndFails) {
+    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-fatal";
+    std::filesystem::create_directories(dir);
+    std::string script = (dir / "in.txt").string();
+    std::string trace = (dir / "trace.jsonl").string();
+    std::ofstream(script) << "sync\nanswer ok\nclick 10 10\nframes 10\n";
+    test_game::TestGame game;
+    game.startScript = "テスト\n";
+    Outcome run = Tamsel("--headless --input '" + script + "' --trace '" + trace + "'", game);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("_start.txt(2): Runtime Error: メッセージ: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Exception Error:\n    Type: 0\n  Source: _start.txt\n    Line: 2\n"), std::string::npos)
+        << run.err;
+    std::string lines = Slurp(trace);
+    EXPECT_NE(lines.find(R"("title":"Orvessa 体験版 Exception Error","text":"Type: 0\r\nSource: _start.txt\r\nLine: 2\r\nPtr: )"),
+              std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find(R"(Message: メッセージ: このコマンドはこのゲームではまだ使えません。","answer":"ok"})"),
+              std::string::npos)
+        << lines;
+    std::filesystem::remove_all(dir);
+}
+
+// Mend: missing data is told naming the folder searched (headless, where nobody could
+// answer a box, on stderr) and the run fails with code 1 instead of ending as a success.
+TEST(EntryTest, MissingDataIsReportedAndFails) {
+    Outcome run = Tamsel("--headless --game /nonexistent/tamsel-game", std::nullopt);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("エラー: データがありません。\n/nonexistent/tamsel-game/system.saf\n"), std::string::npos)
+        << run.err;
 }
 
 TEST(EntryTest, VersionAndHelpPrintAndSucceed) {
@@ -154,7 +225,7 @@ TEST(EntryTest, TheGamesOwnLetterOptionsAreAccepted) {
 // frame of the game, and the trace shows it open and close with its result; the end of
 // the script while it is open ends the run in order.
 TEST(EntryTest, TheDriverDialogIsDrivenByTheInputScript) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-driver";
+    auto dir = ScratchPath("driver");
     std::filesystem::create_directories(dir);
     std::string script = (dir / "in.txt").string();
     std::string trace = (dir / "trace.jsonl").string();
@@ -189,7 +260,7 @@ TEST(EntryTest, AStandardExceptionAtTheTopIsReportedAndExitsOne) {
 // A user folder that cannot hold the settings and the saves ends the run at start with a
 // line on stderr and code 1; a headless run shows no box (nobody could answer it).
 TEST(EntryTest, AnUnusableUserFolderEndsTheRunAtOnce) {
-    auto file = std::filesystem::temp_directory_path() / "tamsel-entry-test-not-a-folder";
+    auto file = ScratchPath("not-a-folder");
     std::ofstream(file) << "x";
     struct Case {
         std::string folder;

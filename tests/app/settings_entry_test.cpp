@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../common/scratch_folder.h"
+#include "../common/test_game.h"
 
 namespace {
 
@@ -22,12 +23,16 @@ std::string Slurp(const fs::path& path) {
 
 class SettingsEntryTest : public ::testing::Test {
 protected:
-    void SetUp() override { fs::create_directories(m_base / "user"); }
+    void SetUp() override {
+        fs::create_directories(m_base / "user");
+        test_game::WriteTestGame(m_base / "game");
+    }
 
-    // Runs the headless game for a few frames in the test's user folder; the exit code.
+    // Runs the headless test game for a few frames in the test's user folder; the exit code.
     int Run(const std::string& args = "") {
         const std::string command = std::string(TAMSEL_BINARY_DIR "/tamsel --headless --max-frames 3 --user-dir '") +
-                                    (m_base / "user").string() + "' --trace '" + (m_base / "trace").string() + "' " +
+                                    (m_base / "user").string() + "' --game '" + (m_base / "game").string() +
+                                    "' --trace '" + (m_base / "trace").string() + "' " +
                                     args + " >/dev/null 2>'" + (m_base / "err").string() + "'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -86,6 +86,15 @@ protected:
         return boxes;
     }
 
+    // The trace lines of event `ev` written so far, in order.
+    std::vector<std::string> TraceLines(const std::string& ev) const {
+        std::vector<std::string> lines;
+        std::ifstream in(m_folder / "trace.jsonl");
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"ev\":\"" + ev + "\"") != std::string::npos) lines.push_back(line);
+        return lines;
+    }
+
     const std::string& Diagnostics() const { return m_diagnostics; }
     // The trace written so far.
     std::string TraceText() const {

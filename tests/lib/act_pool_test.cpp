@@ -268,6 +268,7 @@ TEST_F(ActPool, AChildReleasingItsParentEndsTheWalkWithoutTheParentsEnd) {
     EXPECT_EQ(mid.steps, (std::map<std::string, int>{{"p", 1}, {"b", 1}}));
     EXPECT_EQ(mid.ends, (std::map<std::string, int>{})) << "no ACT_END to released actions";
     EXPECT_EQ(FreeACTCount(), kActPoolSize - kActRoots - 1);
+    FreeAllACTs();   // while the callbacks still have their record of the test
     g_pMidStep = nullptr;
 }
 

@@ -14,5 +14,8 @@ set_tests_properties(port.layers PROPERTIES LABELS lint)
 
 # The real game under Xvfb: the one-instance lock, and terminate signals ending it in order.
 add_test(NAME port.terminate_smoke
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/terminate_smoke.sh $<TARGET_FILE:tamsel>)
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/terminate_smoke.sh $<TARGET_FILE:tamsel> $<TARGET_FILE:make_test_game>)
 set_tests_properties(port.terminate_smoke PROPERTIES LABELS smoke TIMEOUT 120)
+
+# The lock test starts the real game on the small test game.
+add_dependencies(port_tests tamsel make_test_game)

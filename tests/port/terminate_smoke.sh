@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# terminate_smoke.sh TAMSEL: the real game on a private Xvfb.  While it runs, a second
+# terminate_smoke.sh TAMSEL MAKE_TEST_GAME: the real game (the small test game, waiting
+# for its first click) on a private Xvfb.  While it runs, a second
 # instance with the same user folder sees the lock and leaves at once with code 0; a
 # SIGTERM then ends the game in order (exit code 0, within a few seconds), and the lock is
 # free again for the next start.  (SIGINT takes the same road, but a background job of a
 # script starts with SIGINT ignored, which SDL leaves alone, so it is not sent here.)
 set -euo pipefail
 tamsel=$1
+make_test_game=$2
 source "$(dirname "$0")/../start_xvfb.sh"
 start_xvfb "terminate smoke"
 export DISPLAY=":$display" SDL_AUDIODRIVER=dummy
 user="$work/user"
+game_dir="$work/game"
+"$make_test_game" "$game_dir"
 fail() { echo "terminate smoke: FAILED: $1" >&2; [ -f "$work/game.log" ] && cat "$work/game.log" >&2; exit 1; }
 
 # Whether the game ($game) holds the lock, read from /proc/locks.  Probing with flock(1)
@@ -23,7 +27,7 @@ game_holds_lock() {
 
 # Starts the game in the background ($game), and waits until it holds the lock.
 start_game() {
-  "$tamsel" --user-dir "$user" >"$work/game.log" 2>&1 &
+  "$tamsel" --user-dir "$user" --game "$game_dir" >"$work/game.log" 2>&1 &
   game=$!
   for _ in $(seq 100); do
     game_holds_lock && return 0
@@ -51,7 +55,7 @@ end_game_with() {
 
 start_game
 second=0
-timeout 10 "$tamsel" --user-dir "$user" >"$work/second.log" 2>&1 || second=$?
+timeout 10 "$tamsel" --user-dir "$user" --game "$game_dir" >"$work/second.log" 2>&1 || second=$?
 [ "$second" -eq 0 ] || fail "a second instance ended with code $second, not 0"
 grep -q "another instance is running" "$work/second.log" || fail "the second instance did not see the lock"
 end_game_with TERM

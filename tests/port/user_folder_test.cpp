@@ -17,16 +17,20 @@ std::filesystem::path TempFolder(const char* name) {
     return folder;
 }
 
-// Exit code of a headless tamsel run of one frame on `folder` (the shell writes it to a
-// file beside the folder, which keeps this test free of the wait-status macros).
+// Exit code of a headless tamsel run of one frame on `folder`, playing the small test game
+// (made by make_test_game beside the folder); the shell writes the code to a file beside
+// the folder, which keeps this test free of the wait-status macros.
 int RunSecondInstance(const std::filesystem::path& folder) {
     std::filesystem::path result = folder.string() + ".exit";
-    std::string command = std::string(TAMSEL_BINARY_DIR "/tamsel --headless --max-frames 1 --user-dir '") +
-                          folder.string() + "' 2>/dev/null; echo $? > '" + result.string() + "'";
+    std::filesystem::path game = folder.string() + ".game";
+    std::string command = std::string(TAMSEL_BINARY_DIR "/tests/make_test_game '") + game.string() + "' && " +
+                          TAMSEL_BINARY_DIR "/tamsel --headless --max-frames 1 --game '" + game.string() +
+                          "' --user-dir '" + folder.string() + "' 2>/dev/null; echo $? > '" + result.string() + "'";
     if (std::system(command.c_str()) != 0) return -1;
     int code = -1;
     std::ifstream(result) >> code;
     std::filesystem::remove(result);
+    std::filesystem::remove_all(game);
     return code;
 }
 

@@ -11,7 +11,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -46,7 +45,7 @@ struct Service {
 
 // SIGTERM and SIGINT end a headless run in order, as SDL's own handlers end a windowed
 // one: the handler only sets a flag, and the next poll hands the game a Terminate.
-volatile std::sig_atomic_t g_terminateSignal = 0;
+volatile sig_atomic_t g_terminateSignal = 0;
 struct sigaction g_previousTerm, g_previousInt;
 bool g_handlersInstalled = false;
 
