@@ -176,6 +176,7 @@ void HeadlessBackend::WaitNextFrame() {
     uint64_t before = m_frames * 1000 / 60;
     ++m_frames;
     Advance(m_frames * 1000 / 60 - before);
+    if (m_frames == 1) MarkFirstFrame();
 }
 
 bool HeadlessBackend::CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height) {
