@@ -2,6 +2,7 @@
 // missing, and a whole game played from the test game's archives.
 #include <gtest/gtest.h>
 
+#include "../common/scratch_folder.h"
 #include "../common/test_game.h"
 #include "dxdraw/dxsurface.h"
 #include "game/game_main.h"
@@ -17,17 +18,6 @@ using TextScript::NodeKind;
 
 class GameMainTest : public ScenarioTest {
 protected:
-    void SetUp() override {
-        ScenarioTest::SetUp();
-        m_game = fs::temp_directory_path() / ("tamsel-game-main-" + std::string(::testing::UnitTest::GetInstance()
-                                                                                  ->current_test_info()
-                                                                                  ->name()));
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(m_game, error);
-        ScenarioTest::TearDown();
-    }
     // The first title starts the story, the next one quits.
     static void StartThenQuit() {
         static int titles = 0;
@@ -41,7 +31,8 @@ protected:
         return game::GameMain(options);
     }
 
-    fs::path m_game;
+    testing_common::ScratchFolder m_scratch{"tamsel-game-main"};
+    const fs::path m_game = m_scratch / "game";
 };
 
 TEST_F(GameMainTest, TheScriptFoldersServeUnlessArchivesAreAskedFor) {
