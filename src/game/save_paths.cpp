@@ -54,6 +54,10 @@ int RunSaveDialog(SaveDialogMode mode) {
     return model.Result();
 }
 
+// A menu command that comes while a dialog is open (the menu bar stays usable) would
+// open a second one over it: the dialog is modal, so the command is refused.
+bool DialogOpen() { return ui::TopDialog() != nullptr; }
+
 }  // namespace
 
 int ShowSaveDialog(SaveDialogMode mode) {
@@ -65,10 +69,12 @@ int ShowSaveDialog(SaveDialogMode mode) {
 int ChooseSlotFromTitle() { return RunSaveDialog(kSaveDialogLoad); }
 
 void SaveFromMenu() {
+    if (DialogOpen()) return;
     if (ShowSaveDialog(kSaveDialogSave) != -1) ShowNotice(kSavedNotice, kSavedNoticeMs);
 }
 
 bool LoadFromMenu() {
+    if (DialogOpen()) return false;
     const int index = ShowSaveDialog(kSaveDialogLoad);
     if (index == -1) return false;
     RequestedLoadSlot = index;
