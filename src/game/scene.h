@@ -52,6 +52,8 @@ void SetMessageWindowFactory(MessageWindowFactory factory);
 
 // The group the scene is built in (the screen); set at start-up, null at shutdown.
 void SetSceneParent(DxDraw::DxDrawGroup* parent);
+// That group: what is added to it after the scene stands over the whole scene.
+DxDraw::DxDrawGroup* SceneParent();
 
 // Builds the scene: the stage surface filled black, StageFlags = kStagePlainColour, the
 // window from the factory (none while no factory is installed).
