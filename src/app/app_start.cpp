@@ -13,6 +13,7 @@
 #include "game/game_commands.h"
 #include "game/scene.h"
 #include "game/settings.h"
+#include "game/sound_levels.h"
 #include "lib/act.h"
 #include "lib/assert.h"
 #include "lib/diag.h"
@@ -146,6 +147,7 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
     if (sound::SoundStart(SoundParams(options, config)) != 0) return failed;
     devices.soundStarted = true;
     InputStart(1.0 / 60);
+    game::ApplySoundSettings(config.settings);
     ui::Menu().Build(options.debugLevel > 0);
     TickSpeeds(config);
     devices.screen = new DxDraw::DxScreenSurface32();
