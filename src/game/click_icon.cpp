@@ -17,6 +17,8 @@ constexpr uint32_t kCellMs = 100;
 constexpr uint32_t kEndKeys = lib::kInputLeftButton | lib::kInputEnter;
 
 struct ClickIcon {
+    explicit ClickIcon(TextScript::DxMessView2& v) : view(&v) {}
+
     TextScript::DxMessView2* view;
     DxDraw::DxSprite* sprite = nullptr;          // null when the view has no group
     std::array<DxDraw::SPRITECELL, kCellCount> cells{};
@@ -88,7 +90,7 @@ DxDraw::DxSprite* MakeIconSprite(TextScript::DxMessView2& view, const DxDraw::SP
 
 ACT* MakeClickIconAct(TextScript::DxMessView2& view, int icon) {
     if (icon != kClickIconArrow) return nullptr;
-    auto* state = new ClickIcon{&view};
+    auto* state = new ClickIcon(view);
     for (int i = 0; i < kCellCount; ++i) state->cells[i] = ArrowCell(i);
     state->sprite = MakeIconSprite(view, state->cells[0]);
     state->cellTimer.Start();

@@ -67,9 +67,9 @@ std::u16string_view MessageVoice(const ScriptStateNode_App& node) {
 
 bool StartsWithNameLine(std::u16string_view text) { return !text.empty() && text.front() == kNameLineMark; }
 
-HeroNameParts HeroName() {
-    const GlobalRecords& globals = Globals();
-    return {globals.HeroName[0], globals.HeroName[1]};
+TextScript::HeroNameParts HeroName() {
+    const GlobalData& globals = Globals();
+    return {globals.heroName[0], globals.heroName[1]};
 }
 
 void RemakeFont(TextScript::DxMessView2& view) {

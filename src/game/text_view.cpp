@@ -37,8 +37,8 @@ private:
 DxMessBase::~DxMessBase() = default;
 
 void DxMessBase::DrawTextNow(uint32_t rgb, int delay, std::u16string_view text, TextHook hook, int hookData) {
-    const game::GlobalRecords& globals = game::Globals();
-    const std::vector<TEXTCOMMAND> commands = ConvertText(text, {globals.HeroName[0], globals.HeroName[1]});
+    const game::GlobalData& globals = game::Globals();
+    const std::vector<TEXTCOMMAND> commands = ConvertText(text, {globals.heroName[0], globals.heroName[1]});
     DrawCommandsNow(rgb, delay, commands.data(), hook, hookData);
 }
 

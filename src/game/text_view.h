@@ -32,10 +32,7 @@ using TextHook = void (*)(int hookData);
 // The face a view falls back on when it is given none.
 inline constexpr char16_t kDefaultTextFace[] = u"ＭＳ ゴシック";
 
-// 0xRRGGBB <-> 0x00BBGGRR (the same swap both ways).
-constexpr uint32_t SwapRedAndBlue(uint32_t colour) {
-    return (colour & 0x00FF00) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
-}
+using DxDraw::SwapRedAndBlue;
 
 class DxMessBase {
 public:

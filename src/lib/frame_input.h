@@ -73,6 +73,8 @@ void ClearWaitingForPlayer();
 // bits that ended the wait, 0 when none did.  Pressed holds every press of the wait.
 uint32_t WaitInput(int frames, int mode);
 // As WaitInput with a count, limited by `ms` milliseconds of the clock; 0 on time-out.
+// Waits with a limit (a count, a time) are not waits for the player: the game goes on by
+// itself when they end, so they do not mark their frames.
 uint32_t WaitInputFor(uint32_t ms, int mode);
 // Waits for a click or key and its release; returns the Pressed bits that ended it.
 uint32_t WaitClick();
