@@ -1,12 +1,16 @@
 #include "game/game_commands.h"
 
 #include "game/flow_commands.h"
+#include "game/sound_commands.h"
+#include "game/stage_commands.h"
 #include "game/text_commands.h"
 
 namespace game {
 
 void RegisterGameCommands() {
     RegisterFlowCommands();
+    RegisterStageCommands();
+    RegisterSoundCommands();
     RegisterTextCommands();
 }
 
