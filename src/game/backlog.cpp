@@ -25,6 +25,12 @@ const std::deque<BacklogEntry>& BacklogEntries() { return Entries(); }
 
 void ClearBacklog() { Entries().clear(); }
 
+size_t BacklogLength() { return Entries().size(); }
+
+void TruncateBacklog(size_t length) {
+    if (length < Entries().size()) Entries().resize(length);
+}
+
 void InstallBacklog() {
     static bool installed = false;   // once, however often the commands are registered
     if (installed) return;

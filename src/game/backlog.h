@@ -25,6 +25,10 @@ void AddBacklogEntry(std::u16string_view text, std::u16string_view voice);
 const BacklogEntry* NewestBacklogEntry();
 const std::deque<BacklogEntry>& BacklogEntries();
 void ClearBacklog();
+// How many entries the back log holds, and dropping the newest ones down to `length`
+// (a step back forgets the messages after the page it returns to).
+size_t BacklogLength();
+void TruncateBacklog(size_t length);
 
 // Empties the back log at the start and at the end of every scenario run.
 void InstallBacklog();

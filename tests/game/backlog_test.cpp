@@ -24,6 +24,11 @@ TEST(Backlog, TheSixtyFirstMessagePushesTheOldestOut) {
     EXPECT_EQ(game::BacklogEntries().front().text, u"message 2");
     EXPECT_EQ(game::NewestBacklogEntry()->text, u"message 61");
     EXPECT_EQ(game::NewestBacklogEntry()->voice, u"M01") << "voice names are upper-cased";
+    game::TruncateBacklog(58);
+    EXPECT_EQ(game::BacklogLength(), 58u);
+    EXPECT_EQ(game::NewestBacklogEntry()->text, u"message 59");
+    game::TruncateBacklog(70);
+    EXPECT_EQ(game::BacklogLength(), 58u);
     game::ClearBacklog();
     EXPECT_EQ(game::NewestBacklogEntry(), nullptr);
 }
