@@ -4,6 +4,7 @@
 #include "game/sound_commands.h"
 #include "game/stage_commands.h"
 #include "game/text_commands.h"
+#include "game/turn_screen.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void RegisterGameCommands() {
     RegisterFlowCommands();
     RegisterStageCommands();
     RegisterSoundCommands();
+    RegisterTurnScreenCommands();
     RegisterTextCommands();
 }
 

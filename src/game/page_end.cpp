@@ -37,7 +37,7 @@ constexpr uint32_t kBlinkMs = 200;
 constexpr uint32_t kCtrlKeys = lib::kInputSkip1 | lib::kInputSkip2;
 constexpr uint32_t kAdvanceKeys = lib::kInputLeftButton | lib::kInputEnter;
 constexpr uint32_t kHideKeys = lib::kInputRightButton | lib::kInputEscape;
-constexpr int kSkipAndPressStops = lib::kWaitOnPress | lib::kWaitOnSkipKey;
+constexpr int kSkipAndPressStops = lib::kWaitOnPress | lib::kWaitOnSkipKey | lib::kWaitTimedHold;
 
 // The wait icon: the cell (752, 408)–(776, 432) of the system picture, at (752, 160) in
 // the window (752, 560 on the screen).

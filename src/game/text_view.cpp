@@ -133,7 +133,7 @@ void DxMessView2::DrawUnit(char16_t unit) {
 
 void DxMessView2::WaitAfterCharacter() {
     if (m_pfnHook != nullptr) m_pfnHook(m_nHookData);
-    lib::WaitInputFor(static_cast<uint32_t>(m_nDelay), lib::kWaitOnPress | lib::kWaitOnSkipKey);
+    lib::WaitInputFor(static_cast<uint32_t>(m_nDelay), lib::kWaitOnPress | lib::kWaitOnSkipKey | lib::kWaitTimedHold);
 }
 
 ACT* DxMessView2::MakeClickIcon(int icon) { return game::MakeClickIconAct(*this, icon); }

@@ -10,17 +10,9 @@ InputState g_input;
 FrameStepFunction g_frameStep = nullptr;
 bool g_waitingForPlayer = false;
 
-// One frame of a wait for the player (no time limit: the input script's `sync` stops
-// there).
-void PlayerFrame(uint32_t& accumulated) {
-    MarkWaitingForPlayer();
-    FrameStep();
-    accumulated |= g_input.Pressed;
-}
-
-// One frame of a wait with a limit (a count of frames or a time): the game goes on by
-// itself when it ends, so it is not a wait for the player.
-void TimedFrame(uint32_t& accumulated) {
+// One frame of a wait for the player (of a timed hold with `mark` off).
+void PlayerFrame(uint32_t& accumulated, bool mark = true) {
+    if (mark) MarkWaitingForPlayer();
     FrameStep();
     accumulated |= g_input.Pressed;
 }
@@ -64,7 +56,7 @@ uint32_t WaitInput(int frames, int mode) {
     uint32_t result = 0;
     if (frames > 0) {
         for (int i = 0; i < frames && result == 0; ++i) {
-            TimedFrame(accumulated);
+            PlayerFrame(accumulated);
             result = StopBits(mode, false);
         }
     } else {
@@ -85,7 +77,7 @@ uint32_t WaitInputFor(uint32_t ms, int mode) {
     uint32_t accumulated = 0;
     uint32_t result = 0;
     while (result == 0 && !timer.Elapsed(ms)) {
-        TimedFrame(accumulated);
+        PlayerFrame(accumulated, (mode & kWaitTimedHold) == 0);
         result = StopBits(mode, false);
     }
     g_input.Pressed = accumulated;

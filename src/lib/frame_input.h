@@ -36,6 +36,9 @@ inline constexpr uint32_t kInputScriptSkip = 0x50000;   // skip while a script w
 // Mode bits of the waits.
 inline constexpr int kWaitOnPress = 1;     // end on a newly pressed click or key
 inline constexpr int kWaitOnSkipKey = 2;   // end while a skip key is held
+// A timed hold the player may cut short (the turn banner), not a wait for the player:
+// its frames are not marked, so the input script's `sync` goes past it.
+inline constexpr int kWaitTimedHold = 4;
 
 // The program's input record, filled once per frame.
 struct InputState {
@@ -73,8 +76,6 @@ void ClearWaitingForPlayer();
 // bits that ended the wait, 0 when none did.  Pressed holds every press of the wait.
 uint32_t WaitInput(int frames, int mode);
 // As WaitInput with a count, limited by `ms` milliseconds of the clock; 0 on time-out.
-// Waits with a limit (a count, a time) are not waits for the player: the game goes on by
-// itself when they end, so they do not mark their frames.
 uint32_t WaitInputFor(uint32_t ms, int mode);
 // Waits for a click or key and its release; returns the Pressed bits that ended it.
 uint32_t WaitClick();
