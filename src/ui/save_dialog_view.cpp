@@ -77,6 +77,7 @@ void SaveDialogView::Draw() {
                                     ImGuiWindowFlags_NoSavedSettings)) {
         return;
     }
+    m_bEditTookEnter = false;
     DrawList();
     ImGui::SameLine();
     ImGui::BeginGroup();
@@ -84,7 +85,19 @@ void SaveDialogView::Draw() {
     DrawCommentEdit();
     DrawButtons();
     ImGui::EndGroup();
+    DrawDialogKeys();
     ImGui::EndPopup();
+}
+
+// As in any dialog, Enter presses the default button and Escape cancels, wherever the
+// focus is (Enter in the comment edit is the edit's own, see DrawCommentEdit).
+void SaveDialogView::DrawDialogKeys() {
+    if (m_bEditTookEnter || ImGui::IsAnyItemActive() || !ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) return;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) && m_screen.okEnabled) {
+        Queue([this] { m_model.Press(PlainCaption(Texts::kOk)); });
+    } else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        Queue([this] { m_model.Press(PlainCaption(Texts::kCancel)); });
+    }
 }
 
 void SaveDialogView::DrawList() {
@@ -162,6 +175,7 @@ void SaveDialogView::DrawCommentEdit() {
         Queue([this] { m_model.Press(PlainCaption(Texts::kOk)); });
         m_bCommentActive = false;
         m_bFocusList = true;
+        m_bEditTookEnter = true;
         return;
     }
     if (active != m_bCommentActive) {
