@@ -2,15 +2,15 @@
 // 800 × 600 from a folder archive (the four members looked up by their file order, read,
 // decoded, made into surfaces and drawn), beside its peer in the same iterations: the
 // four PNG members decoded from memory plus four Blt calls of ready surfaces.  The two
-// sides alternate within each iteration and the best time of each is kept, so a change in
-// the machine's load hits both alike.  Goal: ours at most 1.3 × the peer.
+// sides run in interleaved rounds and the best round of each is kept (bench/side_by_side.h),
+// so a change in the machine's load hits both alike.  Goal: ours at most 1.3 × the peer.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +21,7 @@
 #include "dxdraw/decode.h"
 #include "game/layered_picture.h"
 #include "goal_report.h"
+#include "side_by_side.h"
 #include "port/port.h"
 
 namespace {
@@ -73,54 +74,63 @@ struct Fixture {
     }
 };
 
-double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
+// Both sides draw into one target; the peer's surfaces are decoded once, beforehand.
+struct Scene {
+    Fixture fixture;
+    std::vector<SurfacePtr> ready;
+    SurfacePtr target = MakeSurface(kWidth, kHeight);
+    Scene() {
+        for (const auto& png : fixture.pngs) {
+            const DxDraw::PackedDib dib = DxDraw::DecodePng(png.data(), png.size());
+            ready.push_back(MakeSurface(1, 1));
+            ready.back()->CreateFromDib(dib.data(), nullptr, dib.size());
+        }
+    }
+};
+
+bench::Side ComposeLayered(const std::shared_ptr<Scene>& scene) {
+    return [scene] {
+        game::ComposeLayeredPicture(scene->fixture.archive, u"ABC1230", scene->target.get(), game::kGrpErrorPrefix);
+        return true;
+    };
 }
 
-void BM_ComposeLayeredVsDecodeAndBlt(benchmark::State& state) {
-    port::StartOptions start;
-    start.backend = port::BackendKind::Headless;
-    port::Start(start);
-    const Fixture fixture;
-    std::vector<SurfacePtr> ready;
-    for (const auto& png : fixture.pngs) {
-        const DxDraw::PackedDib dib = DxDraw::DecodePng(png.data(), png.size());
-        ready.push_back(MakeSurface(1, 1));
-        ready.back()->CreateFromDib(dib.data(), nullptr, dib.size());
-    }
-    SurfacePtr target = MakeSurface(kWidth, kHeight);
-    const DxDraw::BLTPARAMS withAlpha{DxDraw::BLT_COPY | DxDraw::BLT_USEALPHA, 0, {}, 0, 0, nullptr};
-    double ours = 1e9, peer = 1e9;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        game::ComposeLayeredPicture(fixture.archive, u"ABC1230", target.get(), game::kGrpErrorPrefix);
-        const auto middle = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < fixture.pngs.size(); ++i) {
-            const DxDraw::PackedDib dib = DxDraw::DecodePng(fixture.pngs[i].data(), fixture.pngs[i].size());
+bench::Side DecodeAndBlt(const std::shared_ptr<Scene>& scene) {
+    return [scene] {
+        const DxDraw::BLTPARAMS withAlpha{DxDraw::BLT_COPY | DxDraw::BLT_USEALPHA, 0, {}, 0, 0, nullptr};
+        for (size_t i = 0; i < scene->fixture.pngs.size(); ++i) {
+            const auto& png = scene->fixture.pngs[i];
+            const DxDraw::PackedDib dib = DxDraw::DecodePng(png.data(), png.size());
             benchmark::DoNotOptimize(dib.data());
-            target->Blt(0, 0, ready[i].get(), nullptr, nullptr, &withAlpha);
+            if (dib.empty()) return false;
+            scene->target->Blt(0, 0, scene->ready[i].get(), nullptr, nullptr, &withAlpha);
         }
-        const auto end = std::chrono::steady_clock::now();
-        ours = std::min(ours, Seconds(begin, middle));
-        peer = std::min(peer, Seconds(middle, end));
-    }
-    state.counters["ours_ms"] = ours * 1e3;
-    state.counters["peer_ms"] = peer * 1e3;
-    state.counters["ratio"] = ours / peer;
-    target.Reset();
-    ready.clear();
-    port::Stop();
+        return true;
+    };
 }
-BENCHMARK(BM_ComposeLayeredVsDecodeAndBlt)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ComposeLayered(benchmark::State& state) { bench::RunSide(state, ComposeLayered(std::make_shared<Scene>())); }
+void BM_DecodeAndBlt(benchmark::State& state) { bench::RunSide(state, DecodeAndBlt(std::make_shared<Scene>())); }
+BENCHMARK(BM_ComposeLayered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeAndBlt)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    port::StartOptions start;
+    start.backend = port::BackendKind::Headless;
+    port::Start(start);
     bench::GoalReporter reporter(/*realTime=*/true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::PrintGoal("compose_layered_7_three_layers_vs_decode_blt",
-                     reporter.Counter("BM_ComposeLayeredVsDecodeAndBlt/min_time:2.000", "ratio"), "x", "<=", 1.3);
+    bench::SideBySide times;
+    {
+        auto scene = std::make_shared<Scene>();
+        times = bench::BestOfInterleaved(ComposeLayered(scene), DecodeAndBlt(scene));
+    }
+    bench::PrintSideBySide("compose layered / decode and Blt", times, "ms");
+    bench::PrintGoal("compose_layered_7_three_layers_vs_decode_blt", times.Ratio(), "x", "<=", 1.3);
+    port::Stop();
     benchmark::Shutdown();
     return 0;
 }

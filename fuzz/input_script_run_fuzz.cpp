@@ -32,13 +32,14 @@ struct ScriptDriver : app::FrameObserver {
     explicit ScriptDriver(app::InputScriptRunner& runner) : runner(runner) {}
     void BeforeFrame() override { runner.BeforeFrame(); }
     void AfterFrame() override {
-        if (port::FrameCount() >= kFrameLimit) throw app::HarnessExit{3, "frame limit"};
+        if (port::FrameCount() >= kFrameLimit) throw app::HarnessExit{app::kExitFrameLimit, "frame limit"};
     }
     app::InputScriptRunner& runner;
 };
 
-// The game as it stands: its screen waits for the player, frame after frame.
-void WaitForThePlayer() {
+// A game that only waits for the player, frame after frame (menu commands and closes
+// still reach the frame; only the end of the script or a stop ends it).
+int WaitForThePlayer() {
     for (;;) {
         try {
             lib::WaitClick();

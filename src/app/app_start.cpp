@@ -13,6 +13,7 @@
 #include "game/game_commands.h"
 #include "game/scene.h"
 #include "game/settings.h"
+#include "game/sound_levels.h"
 #include "lib/act.h"
 #include "lib/assert.h"
 #include "lib/diag.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int kGameDepth = 24;
 constexpr uint32_t kRequiredVersion = 0x700;
-constexpr int kDefaultRefreshRate = 60;
 // The sound device's primary format and cooperative level (priority).
 constexpr int kSoundChannels = 2;
 constexpr int kSoundBits = 16;
@@ -37,7 +37,6 @@ constexpr int kSoundPriorityLevel = 2;
 constexpr int kDefaultStreamSize = 4;
 
 bool g_bEndedWindowed = true;
-int g_nRefreshRate = kDefaultRefreshRate;
 
 void ShowError(const char16_t* text) {
     lib::ShowMessageBox(u"エラー", text, port::MsgButtons::Ok, port::MsgIcon::Error);
@@ -109,7 +108,6 @@ DevicesRun RunGame(const std::function<int()>& game) {
 }  // namespace
 
 bool EndedInWindowMode() { return g_bEndedWindowed; }
-int DisplayRefreshRate() { return g_nRefreshRate; }
 
 DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<int()>& game) {
     const DevicesRun failed{1, std::nullopt};
@@ -141,11 +139,11 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
     }
     if (devices.display.DisplayIndex() != 0) port::MoveWindowToDisplay(devices.display.DisplayIndex());
     DxDraw::SelectBlendKernels(options.scalarKernels);
-    g_nRefreshRate = devices.display.RefreshRate() > 0 ? devices.display.RefreshRate() : kDefaultRefreshRate;
     devices.root = new DxDraw::DxDrawGroup();
     if (sound::SoundStart(SoundParams(options, config)) != 0) return failed;
     devices.soundStarted = true;
     InputStart(1.0 / 60);
+    game::ApplySoundSettings(config.settings);
     ui::Menu().Build(options.debugLevel > 0);
     TickSpeeds(config);
     devices.screen = new DxDraw::DxScreenSurface32();

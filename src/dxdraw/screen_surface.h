@@ -91,7 +91,9 @@ private:
     uint64_t m_nPresentTicks = 0;
 };
 
-// Writes the whole back buffer as a PNG (8-bit RGB); false when it cannot be written.
-bool WriteSurfacePng(const DxSurface32& surface, const std::string& path);
+// Whether WriteSurfacePng keeps the surface's alpha (8-bit RGBA) or drops it (8-bit RGB).
+enum class PngAlpha { Drop, Keep };
+// Writes the whole surface as a PNG; false when it cannot be written.
+bool WriteSurfacePng(const DxSurface32& surface, const std::string& path, PngAlpha alpha = PngAlpha::Drop);
 
 }  // namespace DxDraw

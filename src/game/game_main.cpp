@@ -1,7 +1,9 @@
 // The game main: archives, interface resources, the logo and the loop over scenario runs.
 #include "game/game_main.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <system_error>
@@ -9,13 +11,14 @@
 
 #include "archive/archive.h"
 #include "game/game_archives.h"
+#include "game/game_sound.h"
 #include "game/global_records.h"
 #include "game/interface_resources.h"
 #include "game/scenario_run.h"
 #include "game/screen_hooks.h"
 #include "game/script_picture.h"
-#include "game/stage_restore.h"
 #include "game/settings.h"
+#include "game/sound_levels.h"
 #include "game/system_layout.h"
 #include "game/timed_frames.h"
 #include "lib/message_box.h"
@@ -90,11 +93,6 @@ std::vector<std::u16string> FixedPitchJapaneseFonts() {
     return fonts;
 }
 
-void SetMainVolume() {
-    int level = Config().settings.mainVolume * 255 / 100;
-    sound::SetMasterVolume(sound::LevelToAttenuation(level));
-}
-
 void EnableItems(std::span<const ui::MenuCommand> items, bool enabled) {
     for (ui::MenuCommand item : items) ui::Menu().Enable(item, enabled);
 }
@@ -115,7 +113,7 @@ struct GameResources {
         SetSystemPicture(nullptr);
         TextScript::VariableStore().Clear();
         TextScript::VariableSnapshot().Clear();
-        StopSoundChannels();
+        StopGameChannels(false);
     }
 };
 
@@ -126,12 +124,12 @@ void PrepareGame() {
     }
     SetSystemPicture(LoadScriptPicture(Archives().system, u"SYSTEM", false));
     SetFontList(FixedPitchJapaneseFonts());
-    SetMainVolume();
-    Globals().LastSaveIndex = -1;
-    Globals().ClearReadFlags();
+    ApplyMasterVolume(Config().settings);
+    Globals().lastSaveIndex = -1;
+    std::fill(std::begin(Globals().readFlags), std::end(Globals().readFlags), uint8_t(0));
     ReadSystemLayout(Archives().script);
-    Globals().HeroName[0] = CurrentSystemLayout().heroFamilyName;
-    Globals().HeroName[1] = CurrentSystemLayout().heroGivenName;
+    Globals().heroName[0] = CurrentSystemLayout().heroFamilyName;
+    Globals().heroName[1] = CurrentSystemLayout().heroGivenName;
     EnableItems(kRunItems, false);
     ShowLogo();
 }
@@ -141,7 +139,7 @@ void PlayScenarios() {
     do {
         EnableItems(kRunItems, false);
         mode = RunScenario(kStartScript, mode);
-        StopSoundChannels();
+        StopGameChannels(false);
     } while (mode != 0);
 }
 

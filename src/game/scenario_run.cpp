@@ -97,9 +97,7 @@ int PlayScenario(ScriptStateGroup_App& group, std::u16string_view fileName, int 
     int page = StartPage(group, mode);
     TextScript::ReplayMode = 0;
     int result = group.Run(page);
-    if (TextScript::VariableStore().ValueOf(kPrologueVariable, 0) != 0) {
-        Globals().SetReadFlag(GlobalRecords::kPrologueFlag);
-    }
+    if (TextScript::VariableStore().ValueOf(kPrologueVariable, 0) != 0) SetFlag(Globals().readFlags, kPrologueFlag);
     return result;
 }
 
@@ -111,7 +109,7 @@ void FinishScenario(ScriptStateGroup_App& group, bool globalsLoaded) {
     ClearStageRecords();
     for (const ScenarioRunPart& part : RunParts())
         if (part.end != nullptr) part.end();
-    Globals().AlbumList.clear();
+    Globals().albumList.clear();
     SetCurrentScriptGroup(nullptr);
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/command_dispatch.h"
 #include "game/game_archives.h"
+#include "game/game_sound.h"
 #include "game/run_state.h"
 #include "game/scene.h"
 #include "game/script_text.h"
@@ -85,11 +86,11 @@ int ScriptStateGroup_App::Run(int page) {
         // The tear-down's closing frame is left out here: a frame could raise the quit in
         // place of the error on its way out.
         TearDownScene();
-        StopSoundChannels();
+        StopGameChannels(false);
         throw;
     }
     TearDownScene();
-    StopSoundChannels();
+    StopGameChannels(false);
     RunFrameOutsideScript();
     if (result == 2) result = 2 + RequestedLoadSlot;
     return result;
@@ -105,7 +106,7 @@ int ScriptStateGroup_App::Request(int code, std::u16string_view text, int) {
 
 void ScriptStateGroup_App::StopAndClear() {
     if (SceneMessageWindow* window = MessageWindow()) window->CloseAtOnce();
-    StopSoundChannels();
+    StopGameChannels(true);
 }
 
 const std::string& ScriptStateGroup_App::ReadScriptFile(std::u16string_view name) {
@@ -125,14 +126,7 @@ bool ScriptStateGroup_App::AddScene(std::u16string_view name) {
     return true;
 }
 
-void ScriptStateGroup_App::ClearScenes() {
-    SceneList.clear();
-    SceneList.reserve(kSceneListReserve);
-}
-
 ScriptStateGroup_App* CurrentScriptGroup() { return g_pCurrentGroup; }
 void SetCurrentScriptGroup(ScriptStateGroup_App* group) { g_pCurrentGroup = group; }
-
-bool InsideRun() { return g_nRunDepth > 0; }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // game/stage_restore.h — the stage rebuilt from its five records as a run starts (after
 // a load the records hold the slot's values; otherwise every kind is 0 and the stage
-// stays black), and the stop of every sound channel.
+// stays black).
 #pragma once
 
 namespace game {
@@ -9,8 +9,5 @@ namespace game {
 // and composes the background and the overlay character on the stage surface, pending
 // for the first message or choice.  A plain background is filled and shown at once.
 void RestoreStage();
-
-// Stops the four sound channels (music, the two effects, the voice).
-void StopSoundChannels();
 
 }  // namespace game

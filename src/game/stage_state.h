@@ -3,29 +3,22 @@
 // the picture and sound commands and rebuilt by the outermost run after a load.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "game/save_records.h"
 
 namespace game {
 
-// A stage record as a slot stores it: a kind byte and a code page 932 name of at most 30
-// bytes, zero-terminated.
-struct RESUMEITEM {
-    static constexpr size_t kNameBytes = 31;   // 30 bytes of text and the terminator
-    uint8_t kind;
-    char name[kNameBytes];
-};
-static_assert(sizeof(RESUMEITEM) == 32, "a stage record fills 32 bytes of a slot's header");
-
-// The records in the order a slot stores them.
+// The records in the order a slot stores them (RESUMEITEM, game/save_records.h).
 enum StageRecordIndex : int {
-    kStageBackground = 0,  // 0 black, 1 white, 2 layered picture (GRP), 3 character (CHR)
-    kStageOverlay = 1,     // 0 none, 1 shown (CHL)
-    kStageMusic = 2,       // 0 none, 1 playing (WAV)
-    kStageLoop1 = 3,       // 0 none, 1 played once, 2 looping (S1A, S1B, S1M)
-    kStageLoop2 = 4,       // the same for S2A, S2B, S2M
-    kStageRecordCount = 5,
+    kStageBackground = kResumeBackground,  // 0 black, 1 white, 2 layered picture (GRP), 3 character (CHR)
+    kStageOverlay = kResumeOverlay,        // 0 none, 1 shown (CHL)
+    kStageMusic = kResumeMusic,            // 0 none, 1 playing (WAV)
+    kStageLoop1 = kResumeLoop1,            // 0 none, 1 played once, 2 looping (S1A, S1B, S1M)
+    kStageLoop2 = kResumeLoop2,            // the same for S2A, S2B, S2M
+    kStageRecordCount = kResumeRecordCount,
 };
 
 // Kinds of the background record.

@@ -5,6 +5,7 @@
 // Calls made before Start (unit tests of the layers above do this) go to the headless
 // backend, started on first use, so nothing ever touches a device by accident.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -41,6 +42,14 @@ int AudioBlockFrames(int rate) {
     int frames = 256;
     while (frames * 1000 < rate * 16) frames *= 2;  // first power of two of at least 16 ms
     return frames;
+}
+
+void MarkFirstFrame() {
+    if (std::getenv("TAMSEL_MARK_FIRST_FRAME") == nullptr) return;
+    auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch()).count();
+    Report("first frame presented at %lld.%06lld", static_cast<long long>(now / 1000000),
+           static_cast<long long>(now % 1000000));
 }
 
 void Report(const char* format, ...) {

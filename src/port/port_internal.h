@@ -75,6 +75,12 @@ void ReleaseInstanceLock();
 // below lib/diag.h, so it writes directly).
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// With TAMSEL_MARK_FIRST_FRAME set, the moment the first frame was presented goes to
+// standard error in seconds of the wall clock, for measuring the start-up from outside
+// (bench/window_start.sh, bench/game_start_bench): the one clock a process and its
+// starter share at this grain.  Each backend calls it once, after its first frame.
+void MarkFirstFrame();
+
 // The game area inside a window of `windowW` × `windowH` pixels whose top `barHeight`
 // pixels belong to a menu bar: the `gameW` × `gameH` picture scaled to fit with its aspect
 // kept, centred, the rest letterboxed.

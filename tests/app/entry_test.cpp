@@ -1,5 +1,6 @@
 // The program entry as a user meets it: the options, the exit codes and the headless run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,12 @@
 #include "app/entry.h"
 
 namespace {
+
+// A scratch path below the temporary folder, named for this process: the tests of several
+// checkouts may run at the same time, and would otherwise remove each other's folders.
+std::filesystem::path ScratchPath(const std::string& name) {
+    return std::filesystem::temp_directory_path() / ("tamsel-entry-test-" + name + "-" + std::to_string(::getpid()));
+}
 
 struct Outcome {
     int exitCode;
@@ -29,7 +36,7 @@ std::string Slurp(const std::filesystem::path& path) {
 // writes the exit code and both outputs to files beside a scratch user folder.
 Outcome Tamsel(const std::string& args, const std::optional<test_game::TestGame>& game = test_game::TestGame()) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    auto base = std::filesystem::temp_directory_path() / ("tamsel-entry-test-" + name);
+    auto base = ScratchPath(name);
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
     std::string gameOption;
@@ -74,7 +81,7 @@ TEST(EntryTest, HeadlessRunWithoutInputEndsWhenTheGameWaits) {
 // they end a windowed one.
 TEST(EntryTest, TerminateSignalsEndAHeadlessRunInOrder) {
     for (const char* signal : {"TERM", "INT"}) {
-        auto dir = std::filesystem::temp_directory_path() / (std::string("tamsel-entry-test-signal-") + signal);
+        auto dir = ScratchPath(std::string("signal-") + signal);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::string user = (dir / "user").string(), trace = (dir / "trace.jsonl").string();
@@ -95,7 +102,7 @@ TEST(EntryTest, TerminateSignalsEndAHeadlessRunInOrder) {
 }
 
 TEST(EntryTest, AFolderIsNoInputScript) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-folder-input";
+    auto dir = ScratchPath("folder-input");
     std::filesystem::create_directories(dir);
     Outcome run = Tamsel("--headless --input '" + dir.string() + "'");
     EXPECT_EQ(run.exitCode, 2);
@@ -104,7 +111,7 @@ TEST(EntryTest, AFolderIsNoInputScript) {
 }
 
 TEST(EntryTest, ATraceThatCannotBeWrittenIsReported) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-full-trace";
+    auto dir = ScratchPath("full-trace");
     std::filesystem::create_directories(dir);
     std::string script = (dir / "in.txt").string();
     std::ofstream(script) << "frames 2\nmenu 40005\nframes 2\n";
@@ -120,7 +127,7 @@ TEST(EntryTest, ATraceThatCannotBeWrittenIsReported) {
 // no and then yes, all in the trace; a malformed script stops before the run.  (The game
 // waits for a first click at its start while no title screen is built in.)
 TEST(EntryTest, InputScriptAndTrace) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-script";
+    auto dir = ScratchPath("script");
     std::filesystem::create_directories(dir);
     std::string script = (dir / "in.txt").string();
     std::string trace = (dir / "trace.jsonl").string();
@@ -218,7 +225,7 @@ TEST(EntryTest, TheGamesOwnLetterOptionsAreAccepted) {
 // frame of the game, and the trace shows it open and close with its result; the end of
 // the script while it is open ends the run in order.
 TEST(EntryTest, TheDriverDialogIsDrivenByTheInputScript) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-driver";
+    auto dir = ScratchPath("driver");
     std::filesystem::create_directories(dir);
     std::string script = (dir / "in.txt").string();
     std::string trace = (dir / "trace.jsonl").string();
@@ -253,7 +260,7 @@ TEST(EntryTest, AStandardExceptionAtTheTopIsReportedAndExitsOne) {
 // A user folder that cannot hold the settings and the saves ends the run at start with a
 // line on stderr and code 1; a headless run shows no box (nobody could answer it).
 TEST(EntryTest, AnUnusableUserFolderEndsTheRunAtOnce) {
-    auto file = std::filesystem::temp_directory_path() / "tamsel-entry-test-not-a-folder";
+    auto file = ScratchPath("not-a-folder");
     std::ofstream(file) << "x";
     struct Case {
         std::string folder;

@@ -145,7 +145,7 @@ TEST_F(GameMainTest, TheGameHoldsItsInterfaceResourcesWhileItPlays) {
     EXPECT_EQ(game::SystemPicture(), nullptr) << "released at the end";
     EXPECT_TRUE(game::FontList().empty());
     EXPECT_EQ(TextScript::VariableStore().Size(), 0u);
-    EXPECT_EQ(game::Globals().HeroName[0], u"Test") << "the defaults of config.xml";
+    EXPECT_EQ(game::Globals().heroName[0], u"Test") << "the defaults of config.xml";
     EXPECT_EQ(TraceLines("scenario").size(), 2u) << "the story, then the title that quits";
 }
 

@@ -58,7 +58,7 @@ protected:
         s_titleAnswer = 1;
         s_rolls = 0;
         s_onTitle = nullptr;
-        game::Globals() = game::GlobalRecords();
+        game::Globals() = game::GlobalData();
         TextScript::ReplayMode = 0;
     }
     void TearDown() override {
@@ -106,14 +106,14 @@ private:
     static void LoadGlobals(std::vector<std::u16string>&) {
         ++s_log.loads;
         if (s_log.failLoad) throw ExceptionHandleT{0, "test", 1, nullptr, u"the records cannot be read"};
-        for (const std::u16string& name : s_log.loadedAlbum) game::Globals().AlbumList.push_back(name);
+        for (const std::u16string& name : s_log.loadedAlbum) game::Globals().albumList.push_back(name);
     }
     static void StoreGlobals(std::vector<std::u16string>& scenes) {
         ++s_log.stores;
         s_log.storedScenes = scenes;
-        s_log.storedAlbum = game::Globals().AlbumList;
+        s_log.storedAlbum = game::Globals().albumList;
         scenes.clear();
-        game::Globals().AlbumList.clear();
+        game::Globals().albumList.clear();
     }
     static int LoadSlot(int slot) {
         s_log.loadedSlot = slot;

@@ -61,7 +61,7 @@ TEST_F(ScenarioRunTest, AScriptThatEndsWithoutEndCleansUpAsEndDoes) {
     EXPECT_FALSE(game::SceneBuilt());
     EXPECT_EQ(Root()->ChildCount(), 0);
     for (int i = 0; i < game::kStageRecordCount; ++i) EXPECT_EQ(game::StageRecord(i).kind, 0) << i;
-    EXPECT_TRUE(game::Globals().AlbumList.empty());
+    EXPECT_TRUE(game::Globals().albumList.empty());
 }
 
 TEST_F(ScenarioRunTest, SceneFlagsIgnoreLetterCaseAndAreStoredUpperCased) {
@@ -103,10 +103,10 @@ TEST_F(ScenarioRunTest, ReprSetsThePrologueFlagAfterTheRun) {
     for (Case c : {Case{".PST REPR = 1\n.END1\n", true}, Case{".PST REPR = 0\n.END1\n", false},
                    Case{".END1\n", false}}) {
         SCOPED_TRACE(c.script);
-        game::Globals().ClearReadFlags();
+        game::Globals() = game::GlobalData();
         RunScript(c.script);
-        EXPECT_EQ(game::Globals().ReadFlag(game::GlobalRecords::kPrologueFlag), c.flag);
-        EXPECT_EQ(game::Globals().ReadFlags[2047], c.flag ? 0x01 : 0x00) << "flag 16,383 is the last bit";
+        EXPECT_EQ(game::IsFlagSet(game::Globals().readFlags, game::kPrologueFlag), c.flag);
+        EXPECT_EQ(game::Globals().readFlags[2047], c.flag ? 0x01 : 0x00) << "flag 16,383 is the last bit";
     }
 }
 
@@ -169,7 +169,7 @@ TEST_F(ScenarioRunTest, TheStoredAlbumSurvivesTheRun) {
     s_log.loadedAlbum = {u"ABC", u"XYZ"};
     RunScript(".END1\n");
     EXPECT_EQ(s_log.storedAlbum, (std::vector<std::u16string>{u"ABC", u"XYZ"}));
-    EXPECT_TRUE(game::Globals().AlbumList.empty()) << "freed at the end of the run";
+    EXPECT_TRUE(game::Globals().albumList.empty()) << "freed at the end of the run";
 }
 
 // Mend: a run that did not read the records (a script that does not compile, a store
@@ -268,6 +268,27 @@ TEST_F(ScenarioRunTest, ControlCodesDuringTheEndingEndTheRunAsTheyAsk) {
         EXPECT_FALSE(game::SceneBuilt());
     }
     game::RequestedLoadSlot = 0;
+}
+
+// The work of other modules around a run (the back log) begins after the records are
+// read and ends on every path, an error too.
+TEST_F(ScenarioRunTest, RunPartsBeginAndEndAroundEveryRun) {
+    static std::vector<std::string> s_calls;
+    s_calls.clear();
+    static bool s_added = false;
+    if (!s_added) {
+        game::AddScenarioRunPart({[] { s_calls.push_back("begin"); }, [] { s_calls.push_back("end"); }});
+        s_added = true;
+    }
+    RunScript(".END1\n");
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"begin", "end"}));
+    s_calls.clear();
+    game::RegisterCommand(NodeKind::GRP, nullptr);
+    EXPECT_TRUE(RunFailing(".GRP X\n").has_value());
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"begin", "end"}));
+    s_calls.clear();
+    EXPECT_TRUE(RunFailing(".NOPE\n").has_value());
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"end"})) << "a script that does not compile begins nothing";
 }
 
 }  // namespace

@@ -119,6 +119,30 @@ TEST_F(SceneTest, ALoadComposesTheSavedPicturesForTheFirstMessage) {
     EXPECT_TRUE(MessageBoxes().empty());
 }
 
+// The music and the looping effects start again after a load; an effect that was played
+// once is not repeated.
+TEST_F(SceneTest, ALoadRestartsTheMusicAndTheLoopingEffects) {
+    game::Archives().sound = Archive();
+    s_titleAnswer = 2;
+    s_log.slotPage = -1;
+    s_log.onLoadSlot = [] {
+        game::SetStageRecord(game::kStageMusic, 1, u"BGM01");
+        game::SetStageRecord(game::kStageLoop1, game::kLoopLooping, u"SE_WAVE");
+        game::SetStageRecord(game::kStageLoop2, 1, u"SE_BELL");
+    };
+    RunScript(".END1\n");
+    std::vector<std::string> music = TraceLines("music");
+    ASSERT_FALSE(music.empty());
+    EXPECT_NE(music.front().find("\"name\":\"BGM01\""), std::string::npos) << music.front();
+    std::vector<std::string> effects = TraceLines("effect");
+    ASSERT_FALSE(effects.empty());
+    EXPECT_NE(effects.front().find("\"channel\":1,\"name\":\"SE_WAVE\",\"loop\":true"), std::string::npos)
+        << effects.front();
+    for (const std::string& effect : effects)
+        EXPECT_EQ(effect.find("SE_BELL"), std::string::npos) << "played once, not restarted: " << effect;
+    game::Archives().sound = nullptr;
+}
+
 TEST_F(SceneTest, StageRecordNamesAreCutOnACharacterBoundary) {
     game::SetStageRecord(game::kStageMusic, 1, u"ABCDEFGHIJKLMNOPQRSTUVWXYZABC" u"あい");
     const game::RESUMEITEM& record = game::StageRecord(game::kStageMusic);

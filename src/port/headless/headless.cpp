@@ -11,7 +11,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -46,7 +45,7 @@ struct Service {
 
 // SIGTERM and SIGINT end a headless run in order, as SDL's own handlers end a windowed
 // one: the handler only sets a flag, and the next poll hands the game a Terminate.
-volatile std::sig_atomic_t g_terminateSignal = 0;
+volatile sig_atomic_t g_terminateSignal = 0;
 struct sigaction g_previousTerm, g_previousInt;
 bool g_handlersInstalled = false;
 
@@ -177,6 +176,7 @@ void HeadlessBackend::WaitNextFrame() {
     uint64_t before = m_frames * 1000 / 60;
     ++m_frames;
     Advance(m_frames * 1000 / 60 - before);
+    if (m_frames == 1) MarkFirstFrame();
 }
 
 bool HeadlessBackend::CaptureScreen(std::vector<uint8_t>& pixels, int& width, int& height) {

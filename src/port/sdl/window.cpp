@@ -30,17 +30,6 @@ SDL_Renderer* CreateGameRenderer(SDL_Window* window) {
     return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
 }
 
-// With TAMSEL_MARK_FIRST_FRAME set, the moment the first frame was presented goes to
-// standard error in seconds of the wall clock, for measuring the start-up from outside
-// (bench/window_start.sh): the one clock a process and its starter share at this grain.
-void MarkFirstFrame() {
-    if (std::getenv("TAMSEL_MARK_FIRST_FRAME") == nullptr) return;
-    auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
-    Report("first frame presented at %lld.%06lld", static_cast<long long>(now / 1000000),
-           static_cast<long long>(now % 1000000));
-}
-
 }  // namespace
 
 bool SdlBackend::Start() {
@@ -164,7 +153,7 @@ void SdlBackend::Present(const PixelView& picture, const Rect* rects, size_t cou
     SDL_RenderPresent(m_renderer);
     if (!m_firstFramePresented) {
         m_firstFramePresented = true;
-        MarkFirstFrame();
+        internal::MarkFirstFrame();
     }
 }
 

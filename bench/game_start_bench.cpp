@@ -1,0 +1,197 @@
+// Game start benchmark: from the start of the process to the first frame of the scenario
+// (headless, the demo game: `tamsel --max-frames 1`, which ends right after that frame),
+// side by side with the work no start can skip: opening the three archives and decoding
+// the system picture "SYSTEM", in this process.  Once with the script folders (the
+// writer's layout) and once with the .saf archives (-A).
+//
+// The demo game is the one the build packs beside the program (<build>/game, its unpacked
+// members in <build>/game_stage); the folder layout is made of links to those members.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "dxdraw/dxsurface.h"
+#include "game/script_picture.h"
+#include "goal_report.h"
+#include "port/port.h"
+#include "side_by_side.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DemoGame {
+    fs::path program;   // tamsel
+    fs::path packed;    // system.saf, script.saf, sound.saf
+    fs::path folders;   // system.saf and the script folders
+    fs::path user;      // the user folder of the started games
+};
+
+// The demo game beside this program (bench/ of the build), with its folder layout made in
+// a scratch folder; false when the build has no demo game.
+bool FindDemoGame(DemoGame& game) {
+    const fs::path build = fs::path(port::ProgramFolder()).parent_path().parent_path();
+    game.program = build / "tamsel";
+    game.packed = build / "game";
+    const fs::path stage = build / "game_stage";
+    if (!fs::exists(game.program) || !fs::exists(game.packed / "system.saf") || !fs::exists(stage / "script"))
+        return false;
+    const fs::path scratch = fs::temp_directory_path() / "tamsel-game-start-bench";
+    fs::remove_all(scratch);
+    game.folders = scratch / "folders";
+    game.user = scratch / "user";
+    fs::create_directories(game.folders / "script");
+    fs::create_directories(game.user);
+    fs::create_symlink(game.packed / "system.saf", game.folders / "system.saf");
+    fs::create_directory_symlink(stage / "script", game.folders / "script" / "data");
+    fs::create_directory_symlink(stage / "sound", game.folders / "script" / "sound");
+    return true;
+}
+
+// Seconds of the wall clock (the clock the game's first-frame mark is written in).
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// One start of the game: seconds from just before the process is made to the end of its
+// first frame, which the game marks on standard error (TAMSEL_MARK_FIRST_FRAME); negative
+// when no mark came.  The game then stops by itself (--max-frames 1) and is waited for,
+// outside the time measured.
+double StartToFirstFrame(const DemoGame& game, const fs::path& base, bool archives) {
+    std::vector<std::string> args = {game.program.string(), "--headless", "--max-frames", "1",
+                                     "--user-dir",          game.user.string(), "--game", base.string()};
+    if (archives) args.push_back("-A");
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::string mark = "TAMSEL_MARK_FIRST_FRAME=1";
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    env.push_back(mark.data());
+    env.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t pid = 0;
+    const double start = WallSeconds();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    double marked = -1;
+    if (spawned == 0) {
+        FILE* errors = fdopen(pipeEnds[0], "r");
+        char line[512];
+        while (marked < 0 && std::fgets(line, sizeof line, errors) != nullptr) {
+            const char* at = std::strstr(line, "first frame presented at ");
+            if (at != nullptr) marked = std::atof(at + std::strlen("first frame presented at "));
+        }
+        std::fclose(errors);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    } else {
+        close(pipeEnds[0]);
+    }
+    return marked < 0 ? -1 : marked - start;
+}
+
+// The data work of a start alone: the three archives opened, "SYSTEM" decoded, all released.
+bool OpenArchivesAndSystem(const fs::path& base, bool folders) {
+    IArchive* system = OpenArchive(base / "system.saf");
+    IArchive* script = folders ? CreateDirArchive(base / "script" / "data") : OpenArchive(base / "script.saf");
+    IArchive* sound = folders ? CreateDirArchive(base / "script" / "sound") : OpenArchive(base / "sound.saf");
+    bool ok = system != nullptr && script != nullptr && sound != nullptr;
+    if (system != nullptr) {
+        DxDraw::DxSurface32* picture = game::LoadScriptPicture(system, u"SYSTEM", true);
+        ok &= picture != nullptr;
+        if (picture != nullptr) picture->Release();
+    }
+    SafeRelease(sound);
+    SafeRelease(script);
+    SafeRelease(system);
+    return ok;
+}
+
+struct Layout {
+    const char* name;
+    bool folders;
+};
+constexpr Layout kLayouts[] = {{"folders", true}, {"archives", false}};
+
+// Seconds per call of the data work over `calls` calls, negative when it failed.
+double TimeDataWork(const fs::path& base, bool folders, int calls) {
+    const double start = WallSeconds();
+    bool ok = true;
+    for (int i = 0; i < calls; ++i) ok &= OpenArchivesAndSystem(base, folders);
+    return ok ? (WallSeconds() - start) / calls : -1;
+}
+
+// The fastest start and the fastest data work of interleaved rounds, in turns of which
+// goes first (bench/side_by_side.h explains why).
+bench::SideBySide StartBesideData(const DemoGame& game, const Layout& layout, int rounds) {
+    const fs::path base = layout.folders ? game.folders : game.packed;
+    bench::SideBySide best;
+    auto keep = [](double& fastest, double time) { fastest = fastest < 0 ? time : std::min(fastest, time); };
+    for (int round = 0; round < rounds; ++round) {
+        double start = -1, data = -1;
+        if (round % 2 == 0) {
+            start = StartToFirstFrame(game, base, !layout.folders);
+            data = TimeDataWork(base, layout.folders, 5);
+        } else {
+            data = TimeDataWork(base, layout.folders, 5);
+            start = StartToFirstFrame(game, base, !layout.folders);
+        }
+        if (start < 0 || data < 0) return bench::SideBySide{};
+        keep(best.first, start);
+        keep(best.second, data);
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    DemoGame game;
+    if (!FindDemoGame(game)) {
+        std::printf("game start bench: no demo game beside the program (build the game_data target)\n");
+        for (const Layout& layout : kLayouts) {
+            bench::PrintGoal((std::string("game_start_first_frame_") + layout.name).c_str(), -1, "ms", "<=", 150);
+            bench::PrintGoal((std::string("game_start_vs_data_") + layout.name).c_str(), -1, "x", "<=", 2);
+        }
+        return 0;
+    }
+    port::StartOptions options;
+    options.backend = port::BackendKind::Headless;
+    port::Start(options);
+    for (const Layout& layout : kLayouts) {
+        const bench::SideBySide times = StartBesideData(game, layout, 15);
+        const std::string name = layout.name;
+        bench::PrintSideBySide(("start to the first frame / archives and SYSTEM, " + name).c_str(), times, "ms");
+        bench::PrintGoal(("game_start_first_frame_" + name).c_str(), times.first < 0 ? -1 : times.first * 1e3, "ms",
+                         "<=", 150);
+        bench::PrintGoal(("game_start_vs_data_" + name).c_str(), times.Ratio(), "x", "<=", 2);
+    }
+    port::Stop();
+    fs::remove_all(fs::temp_directory_path() / "tamsel-game-start-bench");
+    return 0;
+}
