@@ -57,7 +57,7 @@ public:
         m_pPage = m_sprites.Add(nullptr, nullptr, DxDraw::BLT_COPY, 0, 0, 0);
         for (const ManualButton& button : kManualButtons) {
             const DxDraw::SPRITECELL cell = ButtonCell(button, false);
-            m_sprites.Add(m_parts.get(), &cell, DxDraw::BLT_COPY, 0, button.x, button.y);
+            m_sprites.Add(m_parts.get(), &cell, kCellBlend, 0, button.x, button.y);
             m_rects.push_back(DxDraw::RECT{button.x, button.y, button.x + kButtonReach, button.y + kButtonReach});
         }
     }
@@ -73,8 +73,9 @@ public:
     // click taken once it is released.
     int ChooseButton() {
         HoverTracker hover;
+        PlayerFrames frames;
         for (;;) {
-            PlayerFrame();
+            frames.Next();
             const int hovered = hover.TrackHover(m_rects.data(), kManualButtonCount, lib::Input().cursorX,
                                                  lib::Input().cursorY, nullptr);
             if (hover.Changed()) Highlight(hover.PreviousHovered(), hovered);

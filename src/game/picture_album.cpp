@@ -23,7 +23,7 @@ namespace {
 constexpr std::u16string_view kAlbumElement = u"cgalbum";
 
 bool InAlbumList(const PageEntry& entry) {
-    for (const std::u16string& name : Globals().AlbumList)
+    for (const std::u16string& name : Globals().albumList)
         if (lib::EqualsIgnoreCase(name, entry.flag)) return true;
     return false;
 }
@@ -43,10 +43,10 @@ bool ViewLayeredPicture(std::u16string_view name) {
     ComposeLayeredPicture(Archives().script, name, picture.get(), kAlbumErrorPrefix);
     ScreenSprites sprites;
     sprites.Add(picture.get(), nullptr, DxDraw::BLT_COPY, 0, 0, 0);
-    lib::FrameStep();
     bool next = false;
+    PlayerFrames frames;
     for (;;) {
-        PlayerFrame();
+        frames.Next();
         if (LeftPressed() || RightPressed()) {
             next = LeftPressed();
             break;

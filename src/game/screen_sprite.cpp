@@ -60,13 +60,14 @@ void ScreenSprites::ShowAll(bool shown) {
 
 void SetSpriteBlend(DxDraw::DxSprite& sprite, uint32_t mode, int level) { sprite.SetParams(BlendOf(mode, level)); }
 
-void PlayerFrame() {
-    lib::MarkWaitingForPlayer();
+void PlayerFrames::Next() {
+    if (m_bShown) lib::MarkWaitingForPlayer();
+    m_bShown = true;
     lib::FrameStep();
 }
 
 void WaitMouseReleased() {
-    while ((lib::Input().Held & lib::kInputMouseButtons) != 0) PlayerFrame();
+    while ((lib::Input().Held & lib::kInputMouseButtons) != 0) lib::FrameStep();
 }
 
 bool LeftPressed() { return (lib::Input().Pressed & lib::kInputLeftButton) != 0; }

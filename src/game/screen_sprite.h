@@ -28,6 +28,11 @@ ScreenPicture LoadScreenPicture(std::u16string_view name);
 
 // The cell of `width` × `height` at (left, top) of a picture, hot spot 0, 0.
 DxDraw::SPRITECELL PictureCell(int left, int top, int width, int height);
+// The blend of the items, buttons and thumbnails cut out of a picture: drawn over what
+// lies below by their own alpha, so a button with rounded corners shows the page around
+// them (an opaque picture draws as a plain copy).
+inline constexpr uint32_t kCellBlend = DxDraw::BLT_COPY | DxDraw::BLT_USEALPHA;
+
 // Blend parameters of one mode word and level, the rest zero.
 DxDraw::BLTPARAMS BlendOf(uint32_t mode, int level);
 
@@ -59,9 +64,18 @@ private:
 // Sets the sprite's blend (repainted at the next frame).
 void SetSpriteBlend(DxDraw::DxSprite& sprite, uint32_t mode, int level);
 
-// One frame of a wait for the player (the input script's `sync` stops at it).
-void PlayerFrame();
-// Frames of a wait for the player until no mouse button is held.
+// The frames of a screen that waits for the player.  The first one draws what the screen
+// has just built and is not marked; the others are marked as waits for the player, so
+// the input script's `sync` stops at a screen that is on view.
+class PlayerFrames {
+public:
+    void Next();
+
+private:
+    bool m_bShown = false;
+};
+// Frames until no mouse button is held.  They are not marked as waits for the player:
+// the input script's `sync` after a click goes on to the screen the click opens.
 void WaitMouseReleased();
 // The left or the right button went down at this frame's read.
 bool LeftPressed();

@@ -173,7 +173,7 @@ void ThumbnailPageScreen::AddThumbnails(int page) {
         if (!entry.usable) continue;
         m_unlocked[i] = m_kind.unlocked(entry);
         const DxDraw::SPRITECELL cell = m_unlocked[i] ? m_layout.ThumbnailCell(first + i, false) : m_layout.LockedCell();
-        m_hitSprites[kPageButtonCount + i] = m_sprites.Add(m_thumbnails.get(), &cell, DxDraw::BLT_COPY, 0, entry.x, entry.y);
+        m_hitSprites[kPageButtonCount + i] = m_sprites.Add(m_thumbnails.get(), &cell, kCellBlend, 0, entry.x, entry.y);
         m_rects[kPageButtonCount + i] = DxDraw::RECT{entry.x, entry.y, entry.x + m_layout.width, entry.y + m_layout.height};
     }
 }
@@ -183,7 +183,7 @@ void ThumbnailPageScreen::AddButtons() {
         const PageButton& button = m_layout.buttons[b];
         if (!button.usable) continue;
         const DxDraw::SPRITECELL cell = PictureCell(button.normalX, button.normalY, button.width, button.height);
-        DxDraw::DxSprite* sprite = m_sprites.Add(m_buttonPicture.get(), &cell, DxDraw::BLT_COPY, 0, button.x, button.y);
+        DxDraw::DxSprite* sprite = m_sprites.Add(m_buttonPicture.get(), &cell, kCellBlend, 0, button.x, button.y);
         m_hitSprites[b] = sprite;
         m_rects[b] = DxDraw::RECT{button.x, button.y, button.x + button.width, button.y + button.height};
     }
@@ -225,8 +225,9 @@ bool ThumbnailPageScreen::TurnPage(int hit) {
 
 int ThumbnailPageScreen::ChooseEntry() {
     HoverTracker hover;
+    PlayerFrames frames;
     for (;;) {
-        PlayerFrame();
+        frames.Next();
         const int hit = hover.TrackHover(m_rects.data(), static_cast<int>(m_rects.size()), lib::Input().cursorX,
                                          lib::Input().cursorY, nullptr);
         if (hover.Changed()) {

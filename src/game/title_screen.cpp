@@ -63,7 +63,9 @@ void PlayTitleMusic() {
     if (!music.empty()) PlayMusicOrVoice(Archives().sound, kMusicChannel, music, false);
 }
 
-// The items of one menu of the title picture, lit while the pointer is over them.
+// The items of one menu of the title picture, lit while the pointer is over them.  They
+// are drawn by their alpha (with the fade's brightness in the main menu), so items with
+// rounded corners show the background around them.
 class TitleMenu {
 public:
     TitleMenu(DxDraw::DxSurface32* picture, int column, std::span<const int> rows, uint32_t mode, int level)
@@ -71,7 +73,7 @@ public:
         for (int row : m_rows) {
             const DxDraw::RECT place = TitleItemRect(row);
             const DxDraw::SPRITECELL cell = Cell(row, false);
-            m_sprites.Add(m_pPicture, &cell, mode, level, place.left, place.top);
+            m_sprites.Add(m_pPicture, &cell, mode | DxDraw::BLT_USEALPHA, level, place.left, place.top);
             m_rects.push_back(place);
         }
     }
@@ -81,8 +83,9 @@ public:
     // (kMenuBack).  Every item shows its normal look again before this returns.
     int Choose(bool rightIsBack) {
         HoverTracker hover;
+        PlayerFrames frames;
         for (;;) {
-            PlayerFrame();
+            frames.Next();
             const int hit = hover.TrackHover(m_rects.data(), static_cast<int>(m_rects.size()), lib::Input().cursorX,
                                              lib::Input().cursorY, nullptr);
             if (hover.Changed()) {
@@ -91,7 +94,7 @@ public:
             }
             if (LeftPressed() && hit >= 0) {
                 WaitMouseReleased();
-                PlayerFrame();
+                lib::FrameStep();
                 SetLook(hit, false);
                 return hit;
             }
@@ -130,7 +133,7 @@ int ResultOfControlCode(int code) {
 
 void SetTitleBlend(DxDraw::DxSprite& background, TitleMenu& menu, uint32_t mode, int level) {
     SetSpriteBlend(background, mode, level);
-    menu.Sprites().SetBlend(mode, level);
+    menu.Sprites().SetBlend(mode | DxDraw::BLT_USEALPHA, level);
 }
 
 void FadeTitleIn(DxDraw::DxSprite& background, TitleMenu& menu) {
@@ -165,7 +168,7 @@ void WithItemsHidden(TitleMenu& menu, Screen&& screen) {
 
 // Start: with the prologue passed once, the player may skip it.
 int StartNewGame() {
-    PrologueSkip = Globals().ReadFlag(GlobalRecords::kPrologueFlag) && AskYesNo(kPrologueQuestion) == 1;
+    PrologueSkip = IsFlagSet(Globals().readFlags, kPrologueFlag) && AskYesNo(kPrologueQuestion) == 1;
     return kTitleNewGame;
 }
 
