@@ -157,6 +157,16 @@ protected:
         return nullptr;
     }
 
+    // The cell of the visible sprite at (x, y), −1 when there is none.
+    int CellTopAt(int x, int y) const {
+        DxDraw::DxSprite* sprite = SpriteAt(x, y);
+        return sprite != nullptr ? sprite->Cell().top : -1;
+    }
+    int CellLeftAt(int x, int y) const {
+        DxDraw::DxSprite* sprite = SpriteAt(x, y);
+        return sprite != nullptr ? sprite->Cell().left : -1;
+    }
+
     static inline std::deque<PlayerStep> s_steps;
     static inline int s_frame = 0;
     static inline int s_playerWaits = 0;
