@@ -3,6 +3,8 @@
 #include "game/flow_commands.h"
 #include "game/sound_commands.h"
 #include "game/stage_commands.h"
+#include "game/text_commands.h"
+#include "game/turn_screen.h"
 
 namespace game {
 
@@ -10,6 +12,8 @@ void RegisterGameCommands() {
     RegisterFlowCommands();
     RegisterStageCommands();
     RegisterSoundCommands();
+    RegisterTurnScreenCommands();
+    RegisterTextCommands();
 }
 
 }  // namespace game

@@ -182,17 +182,17 @@ TEST(EntryTest, TheStoryPlaysToItsEndAndTheProgramEnds) {
 // and the program fails with code 1 (it ended with 0 after a diagnostic line).
 TEST(EntryTest, AFatalErrorIsShownInABoxAndFails) {
     test_game::TestGame game;
-    game.startScript = "テスト\n";
+    game.startScript = ".JMP NOWHERE\n";
     std::string lines;
     Outcome run = TamselScripted("sync\nanswer ok\nclick 600 360\nframes 40\n", game, lines);
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_NE(run.err.find("_start.txt(2): Runtime Error: メッセージ: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("_start.txt(2): Runtime Error: ラベルが見つかりません。[NOWHERE]"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Exception Error:\n    Type: 0\n  Source: _start.txt\n    Line: 2\n"), std::string::npos)
         << run.err;
     EXPECT_NE(lines.find(R"("title":"Orvessa 体験版 Exception Error","text":"Type: 0\r\nSource: _start.txt\r\nLine: 2\r\nPtr: )"),
               std::string::npos)
         << lines;
-    EXPECT_NE(lines.find(R"(Message: メッセージ: このコマンドはこのゲームではまだ使えません。","answer":"ok"})"),
+    EXPECT_NE(lines.find(R"(Message: ラベルが見つかりません。[NOWHERE]","answer":"ok"})"),
               std::string::npos)
         << lines;
 }
