@@ -1,0 +1,29 @@
+// ui/dialog_window.h — what the Dear ImGui views of the game's dialogs share: a window
+// centred over the game area that takes the focus when it opens, the keys of a dialog
+// (Enter for the default button, Esc for cancel) and the keys of a slider control.
+// Only for use inside the ImGui frame (the views' Draw).
+#pragma once
+
+#include <string>
+
+namespace ui {
+
+// Begins the dialog's window, centred over the game area and sized to its contents;
+// with `closeBox` the title bar has a close box, which clears *closeBox when clicked.
+// `appearing` (the first frame of the dialog) gives it the keyboard focus.  Always pair
+// with ImGui::End().
+void BeginDialogWindow(const std::string& title, bool* closeBox, bool appearing);
+
+// True when the key was pressed this frame while the dialog's window has the focus and
+// no text edit takes the key.
+bool DialogEnterPressed();
+bool DialogEscapePressed();
+
+// The scroll code a key pressed on the focused item asks of a slider ("" for none): a
+// vertical slider Up lineup, Down linedown, PageUp pageup, PageDown pagedown, Home top,
+// End bottom; a horizontal one Left lineleft, Right lineright, PageUp pageleft, PageDown
+// pageright, Home leftmost, End rightmost (the keys of the system's trackbars).
+const char* VerticalSliderKey();
+const char* HorizontalSliderKey();
+
+}  // namespace ui
