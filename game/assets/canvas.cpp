@@ -159,11 +159,6 @@ void Canvas::Blend(int x, int y, const Rgba& colour, float cover) {
     Set(x, y, Rgba{channel(colour.r, under.r), channel(colour.g, under.g), channel(colour.b, under.b), outA});
 }
 
-void Canvas::VerticalGradient(int left, int top, int right, int bottom, const std::vector<Stop>& stops) {
-    const float span = float(std::max(1, bottom - top - 1));
-    Shade(left, top, right, bottom, [&](float, float y) { return Sample(stops, (y - top) / span); });
-}
-
 void Canvas::Shade(int left, int top, int right, int bottom, const Shader& shader) {
     for (int y = std::max(0, top); y < std::min(bottom, m_nHeight); ++y)
         for (int x = std::max(0, left); x < std::min(right, m_nWidth); ++x) Set(x, y, shader(float(x), float(y)));

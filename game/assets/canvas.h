@@ -73,8 +73,6 @@ public:
     // Composes `colour` with coverage `cover` (0..1) over the pixel.
     void Blend(int x, int y, const Rgba& colour, float cover = 1.0f);
 
-    // Vertical gradient over the rectangle (top to bottom), replacing what is there.
-    void VerticalGradient(int left, int top, int right, int bottom, const std::vector<Stop>& stops);
     // Every pixel of the rectangle from `shader`, replacing what is there.
     void Shade(int left, int top, int right, int bottom, const Shader& shader);
     // Fills `shape` with a colour or a shader; `softness` widens the anti-aliased edge to

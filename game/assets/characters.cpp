@@ -44,14 +44,30 @@ void PaintPersonBody(Canvas& c, const Look& k, int outfit) {
            [&](float x, float y) {
                const float side = std::abs(x - hx) / 112.0f;
                Rgba cloth = Mix(k.coat, k.coatShade, std::clamp(side * 0.8f + (y - top) / 900.0f, 0.0f, 1.0f));
-               if (outfit == 2 && std::fmod(x * 0.7f + y, 60.0f) < 8) cloth = Mix(cloth, k.trim, 0.5f);
+               if (outfit == 2) {
+                   // Festival clothes: scattered five-petal flowers.
+                   const float cell = 46.0f;
+                   const float cx = (std::floor(x / cell) + 0.5f) * cell, cy = (std::floor(y / cell) + 0.5f) * cell;
+                   const float dx = x - cx + ((int(cy / cell) % 2) ? 11.0f : -11.0f), dy = y - cy;
+                   const float r = std::hypot(dx, dy);
+                   if (r < 3.5f) return Mix(cloth, Hex(0xF0C040), 0.9f);
+                   if (r < 11.0f && std::cos(5.0f * std::atan2(dy, dx)) > 0.1f) return Mix(cloth, k.trim, 0.7f);
+               }
                return cloth;
            });
     // Collar and trim.
     c.Fill(Polygon({hx - 40, top - 4, hx, top + 60, hx + 40, top - 4, hx + 56, top + 6, hx, top + 90, hx - 56, top + 6}),
            outfit == 2 ? k.trim : Mix(k.coat, Hex(0xFFFFFF), 0.75f));
-    c.Fill(Segment(hx, top + 90, hx, 600, 3), k.trim);
-    for (float y = top + 130; y < 600; y += 70) c.Fill(Circle(hx + 14, y, 6), k.trim);
+    if (outfit == 2) {
+        // The sash, and the crossing of the collar above it.
+        c.Fill(RoundedRect(hx - 104, top + 190, hx + 104, top + 250, 6),
+               [&](float, float y) { return Mix(k.trim, Hex(0x801830), (y - top - 190) / 80.0f); });
+        c.Fill(RoundedRect(hx - 104, top + 214, hx + 104, top + 222, 2), Hex(0xF0C040));
+        c.Fill(Segment(hx - 40, top - 4, hx + 30, top + 190, 3), k.trim);
+    } else {
+        c.Fill(Segment(hx, top + 90, hx, 600, 3), k.trim);
+        for (float y = top + 130; y < 600; y += 70) c.Fill(Circle(hx + 14, y, 6), k.trim);
+    }
     // Head, ears, hair in front.
     c.Fill(Ellipse(hx - k.headRx + 2, hy + 8, 9, 14), k.skin);
     c.Fill(Ellipse(hx + k.headRx - 2, hy + 8, 9, 14), k.skin);
@@ -103,9 +119,11 @@ void PaintEyes(Canvas& c, float hx, float hy, Rgba iris, Expression e, float spa
         c.Fill(Ellipse(ex, ey + 1, 8, open - 2), [&](float, float y) { return Mix(iris, Hex(0x101020), (y - ey + open) / (2 * open)); });
         c.Fill(Circle(ex - 3, ey - 4, 2.6f), Hex(0xFFFFFF));
         c.Fill(Segment(ex - 12, ey - open, ex + 12, ey - open - (e == Expression::Gentle ? 1.0f : 2.0f), 1.8f), Hex(0x2A1A1A));
+        // Gentle brows rise at their inner ends; the others lie level.
         const float lift = e == Expression::Surprised ? 10.0f : (e == Expression::Gentle ? 4.0f : 6.0f);
-        c.Fill(Segment(ex - 11, ey - open - lift - (e == Expression::Gentle ? side * -2.0f : 0), ex + 11,
-                       ey - open - lift - (e == Expression::Gentle ? side * 2.0f : 0), 1.6f),
+        const float inner = e == Expression::Gentle ? -3.0f : 0.0f, outer = e == Expression::Gentle ? 1.0f : 0.0f;
+        const float browY = ey - open - lift;
+        c.Fill(Segment(ex - 11, browY + (side < 0 ? outer : inner), ex + 11, browY + (side < 0 ? inner : outer), 1.6f),
                Hex(0x3A2420));
     }
 }

@@ -30,7 +30,6 @@ namespace {
 
 constexpr int kGameDepth = 24;
 constexpr uint32_t kRequiredVersion = 0x700;
-constexpr int kDefaultRefreshRate = 60;
 // The sound device's primary format and cooperative level (priority).
 constexpr int kSoundChannels = 2;
 constexpr int kSoundBits = 16;
@@ -38,7 +37,6 @@ constexpr int kSoundPriorityLevel = 2;
 constexpr int kDefaultStreamSize = 4;
 
 bool g_bEndedWindowed = true;
-int g_nRefreshRate = kDefaultRefreshRate;
 
 void ShowError(const char16_t* text) {
     lib::ShowMessageBox(u"エラー", text, port::MsgButtons::Ok, port::MsgIcon::Error);
@@ -110,7 +108,6 @@ DevicesRun RunGame(const std::function<int()>& game) {
 }  // namespace
 
 bool EndedInWindowMode() { return g_bEndedWindowed; }
-int DisplayRefreshRate() { return g_nRefreshRate; }
 
 DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<int()>& game) {
     const DevicesRun failed{1, std::nullopt};
@@ -142,7 +139,6 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
     }
     if (devices.display.DisplayIndex() != 0) port::MoveWindowToDisplay(devices.display.DisplayIndex());
     DxDraw::SelectBlendKernels(options.scalarKernels);
-    g_nRefreshRate = devices.display.RefreshRate() > 0 ? devices.display.RefreshRate() : kDefaultRefreshRate;
     devices.root = new DxDraw::DxDrawGroup();
     if (sound::SoundStart(SoundParams(options, config)) != 0) return failed;
     devices.soundStarted = true;

@@ -40,7 +40,5 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
 
 // After the run: whether the display ended in window mode (for "FullScreen").
 bool EndedInWindowMode();
-// The display's refresh rate (60 when it reports none).
-int DisplayRefreshRate();
 
 }  // namespace app

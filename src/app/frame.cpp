@@ -4,6 +4,7 @@
 #include "app/input.h"
 #include "app/menu_bar_host.h"
 #include "dxdraw/screen_display.h"
+#include "game/save_paths.h"
 #include "game/settings.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/diag.h"
@@ -250,6 +251,10 @@ void RegisterFrameCommands() {
     commands.Register(kCmdQuit, [](int) { Frame().ConfirmClose(); });
     commands.Register(kCmdToggleFullScreen, [](int) { Frame().SwitchFullScreen(); });
     commands.Register(kCmdBackToTitle, [](int) { Frame().PendingRequest = kRequestBackToTitle; });
+    commands.Register(kCmdSave, [](int) { game::SaveFromMenu(); });
+    commands.Register(kCmdLoad, [](int) {
+        if (game::LoadFromMenu()) Frame().PendingRequest = kRequestLoad;
+    });
     commands.RegisterRange(kCmdDrawNormal, kCmdDrawAuto, [](int id) {
         Menu().CheckRadio(kCmdDrawNormal, kCmdDrawAuto, id);
         Frame().SetSkipFrame(game::DrawSpeedOfCommand(id)->skipFrame);

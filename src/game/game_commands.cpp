@@ -1,11 +1,15 @@
 #include "game/game_commands.h"
 
 #include "game/flow_commands.h"
+#include "game/sound_commands.h"
+#include "game/stage_commands.h"
 
 namespace game {
 
 void RegisterGameCommands() {
     RegisterFlowCommands();
+    RegisterStageCommands();
+    RegisterSoundCommands();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/global_records.h"
 
 #include "game/stage_state.h"
+#include "lib/trace.h"
 #include "script/variables.h"
 
 namespace game {
@@ -50,8 +51,9 @@ void StoreGlobals(std::vector<std::u16string>& sceneList) {
 }
 
 int LoadSlot(int slot) {
-    if (g_store.loadSlot != nullptr) return g_store.loadSlot(slot);
-    return LoadSlotFromDatabase(slot);
+    const int page = g_store.loadSlot != nullptr ? g_store.loadSlot(slot) : LoadSlotFromDatabase(slot);
+    lib::TraceEvent("load").Int("slot", slot).Int("page", page);
+    return page;
 }
 
 }  // namespace game

@@ -15,7 +15,8 @@ namespace game {
 int RunScenario(std::u16string_view fileName, int mode);
 
 // Work of other modules at the start and the end of every scenario run (the back log is
-// made empty at the start and freed at the end).  `end` runs on every path, errors too.
+// made empty at the start and freed at the end).  `begin` runs once the records are read;
+// `end` runs on every path, errors too, also when the run failed before `begin`.
 struct ScenarioRunPart {
     void (*begin)() = nullptr;
     void (*end)() = nullptr;

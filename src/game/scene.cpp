@@ -60,6 +60,7 @@ void BuildStage() {
 void SetMessageWindowFactory(MessageWindowFactory factory) { g_windowFactory = factory; }
 
 void SetSceneParent(DxDraw::DxDrawGroup* parent) { g_pParent = parent; }
+DxDraw::DxDrawGroup* SceneParent() { return g_pParent; }
 
 void BuildScene() {
     TAMSEL_ASSERT(g_pParent != nullptr && g_scene.group == nullptr, "script/scr_gui", 0);

@@ -43,12 +43,17 @@ public:
     virtual void CloseAtOnce() = 0;
 };
 
-// Makes the message window inside `layer`; installed by the message window module.
+// Makes the message window inside `layer` (layer 23) as a run's scene wants it: 800 × 200
+// with margins 8, 24, 44, 16 at (0, 400), its text in the configured face at size 32 with
+// line spacing 3 and text flag 0x10, a character delay base of 10, the configured base
+// colour applied, hidden.  Installed by the message window module.
 using MessageWindowFactory = std::unique_ptr<SceneMessageWindow> (*)(DxDraw::DxDrawGroup& layer);
 void SetMessageWindowFactory(MessageWindowFactory factory);
 
 // The group the scene is built in (the screen); set at start-up, null at shutdown.
 void SetSceneParent(DxDraw::DxDrawGroup* parent);
+// That group: what is added to it after the scene stands over the whole scene.
+DxDraw::DxDrawGroup* SceneParent();
 
 // Builds the scene: the stage surface filled black, StageFlags = kStagePlainColour, the
 // window from the factory (none while no factory is installed).

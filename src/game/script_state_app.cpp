@@ -126,14 +126,7 @@ bool ScriptStateGroup_App::AddScene(std::u16string_view name) {
     return true;
 }
 
-void ScriptStateGroup_App::ClearScenes() {
-    SceneList.clear();
-    SceneList.reserve(kSceneListReserve);
-}
-
 ScriptStateGroup_App* CurrentScriptGroup() { return g_pCurrentGroup; }
 void SetCurrentScriptGroup(ScriptStateGroup_App* group) { g_pCurrentGroup = group; }
-
-bool InsideRun() { return g_nRunDepth > 0; }
 
 }  // namespace game

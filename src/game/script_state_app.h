@@ -33,7 +33,7 @@ public:
 
 class ScriptStateGroup_App : public TextScript::ScriptStateGroup {
 public:
-    // The capacity SceneList keeps when it is emptied.
+    // The room SceneList is made with.
     static constexpr size_t kSceneListReserve = 256;
     // DebugJumpLabel holds at most this many characters.
     static constexpr size_t kDebugJumpLabelLength = 31;
@@ -61,8 +61,6 @@ public:
     // stored upper-cased.  True when it was new.
     bool AddScene(std::u16string_view name);
     bool HasScene(std::u16string_view name) const;
-    // Empties SceneList, keeping kSceneListReserve entries of room.
-    void ClearScenes();
 
     // The scene names unlocked for replay, upper case, without duplicates.
     std::vector<std::u16string> SceneList;
@@ -82,8 +80,5 @@ inline constexpr int kRequestScriptFile = 20481;
 // The group of the scenario run in progress (read by the debug window), or null.
 ScriptStateGroup_App* CurrentScriptGroup();
 void SetCurrentScriptGroup(ScriptStateGroup_App* group);
-
-// True while an outermost Run is between its scene set-up and its tear-down.
-bool InsideRun();
 
 }  // namespace game

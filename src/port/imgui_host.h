@@ -37,4 +37,17 @@ bool Available();
 bool WantsMouse();
 bool WantsKeyboard();
 
+// The fixed-pitch Japanese face ("ＭＳ ゴシック", 16 px) for lists whose columns must line
+// up: an ImFont*, null without an ImGui context or when no such face is installed (the
+// views then keep the default face).
+void* FixedPitchFont();
+
+// Pictures a view shows with ImGui::Image: the handle is the ImTextureID.  Null without
+// an ImGui context (headless) or when the renderer refuses; the other calls accept null.
+void* CreateTexture(int width, int height);
+// Replaces the whole picture: rows top-down, `pitch` bytes apart, 4 bytes a pixel in the
+// order red, green, blue, alpha.
+void UpdateTexture(void* texture, const void* pixels, int pitch);
+void DestroyTexture(void* texture);
+
 }  // namespace port::imgui_host

@@ -56,6 +56,21 @@ Outcome Tamsel(const std::string& args, const std::optional<test_game::TestGame>
     return run;
 }
 
+// Plays the test game `game` headless with the input script `input`; the run's trace comes
+// back in `trace`.
+Outcome TamselScripted(const std::string& input, const test_game::TestGame& game, std::string& trace) {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    auto dir = ScratchPath(name + "-script");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "in.txt") << input;
+    Outcome run = Tamsel("--headless --input '" + (dir / "in.txt").string() + "' --trace '" +
+                             (dir / "trace.jsonl").string() + "'",
+                         game);
+    trace = Slurp(dir / "trace.jsonl");
+    std::filesystem::remove_all(dir);
+    return run;
+}
+
 }  // namespace
 
 TEST(EntryTest, HeadlessRunStopsAtTheFrameLimitWithCodeThree) {
@@ -151,47 +166,35 @@ TEST(EntryTest, InputScriptAndTrace) {
 // The story of the test game from the first click to its end, and the program ending
 // after it (there is no title screen to go back to).
 TEST(EntryTest, TheStoryPlaysToItsEndAndTheProgramEnds) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-story";
-    std::filesystem::create_directories(dir);
-    std::string script = (dir / "in.txt").string();
-    std::string trace = (dir / "trace.jsonl").string();
-    std::ofstream(script) << "sync\nclick 10 10\nframes 600\n";
     test_game::TestGame game;
     game.startScript = ".SFS hello\n.END\n";
-    Outcome run = Tamsel("--headless --input '" + script + "' --trace '" + trace + "'", game);
+    std::string lines;
+    Outcome run = TamselScripted("sync\nclick 10 10\nframes 600\n", game, lines);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    std::string lines = Slurp(trace);
     for (const char* event : {R"("ev":"scenario","frame":0,"file":"_start.txt","mode":0})",
                               R"("ev":"scene","frame":)", R"("name":"HELLO"})", R"("ev":"ending","frame":)",
                               R"("roll":true})", R"("file":"_start.txt","mode":1})"}) {
         EXPECT_NE(lines.find(event), std::string::npos) << event << " in\n" << lines;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Mend: a fatal error while the game runs is shown in the entry's box after the shutdown,
 // and the program fails with code 1 (it ended with 0 after a diagnostic line).
 TEST(EntryTest, AFatalErrorIsShownInABoxAndFails) {
-    auto dir = std::filesystem::temp_directory_path() / "tamsel-entry-test-fatal";
-    std::filesystem::create_directories(dir);
-    std::string script = (dir / "in.txt").string();
-    std::string trace = (dir / "trace.jsonl").string();
-    std::ofstream(script) << "sync\nanswer ok\nclick 10 10\nframes 10\n";
     test_game::TestGame game;
     game.startScript = "テスト\n";
-    Outcome run = Tamsel("--headless --input '" + script + "' --trace '" + trace + "'", game);
+    std::string lines;
+    Outcome run = TamselScripted("sync\nanswer ok\nclick 10 10\nframes 10\n", game, lines);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("_start.txt(2): Runtime Error: メッセージ: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Exception Error:\n    Type: 0\n  Source: _start.txt\n    Line: 2\n"), std::string::npos)
         << run.err;
-    std::string lines = Slurp(trace);
     EXPECT_NE(lines.find(R"("title":"Orvessa 体験版 Exception Error","text":"Type: 0\r\nSource: _start.txt\r\nLine: 2\r\nPtr: )"),
               std::string::npos)
         << lines;
     EXPECT_NE(lines.find(R"(Message: メッセージ: このコマンドはこのゲームではまだ使えません。","answer":"ok"})"),
               std::string::npos)
         << lines;
-    std::filesystem::remove_all(dir);
 }
 
 // Mend: missing data is told naming the folder searched (headless, where nobody could

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/saf_writer.h"
@@ -25,6 +26,8 @@ struct TestGame {
     // _start.txt of script.saf when it differs from the folder's (empty: the same).
     std::string packedStartScript;
     std::string ivText;                     // iv.txt (UTF-8)
+    // Members of system.saf besides SYSTEM.bmp (name, bytes): the interface sounds.
+    std::vector<std::pair<std::string, std::string>> systemMembers;
     // The "system" element the game main reads at start.
     std::string configXml =
         "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<config>\n<system>\n"
@@ -60,11 +63,33 @@ inline std::string SmallBmp() {
     return bmp;
 }
 
+// A WAV file of `frames` frames of 16-bit mono silence at 22050 Hz.
+inline std::string SilentWav(uint32_t frames) {
+    auto le = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+    };
+    std::string wav = "RIFF";
+    le(wav, 36 + frames * 2, 4);
+    wav += "WAVEfmt ";
+    le(wav, 16, 4);
+    le(wav, 1, 2);
+    le(wav, 1, 2);
+    le(wav, 22050, 4);
+    le(wav, 22050 * 2, 4);
+    le(wav, 2, 2);
+    le(wav, 16, 2);
+    wav += "data";
+    le(wav, frames * 2, 4);
+    wav += std::string(frames * 2, '\0');
+    return wav;
+}
+
 // Writes the game below `dir` (which is emptied first).
 inline void WriteTestGame(const fs::path& dir, const TestGame& game = {}) {
     fs::remove_all(dir);
     const fs::path build = dir / "pack-system";
     WriteFile(build / "SYSTEM.bmp", SmallBmp());
+    for (const auto& [name, bytes] : game.systemMembers) WriteFile(build / name, bytes);
     saf::PackFolder(build, dir / "system.saf", saf::PackOptions{});
     fs::remove_all(build);
     WriteFile(dir / "script" / "data" / "_start.txt", Cp932(game.startScript));

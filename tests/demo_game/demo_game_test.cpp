@@ -22,6 +22,7 @@
 #include "archive/archive.h"
 #include "dxdraw/dxsurface.h"
 #include "lib/errors.h"
+#include "lib/ref.h"
 #include "lib/text.h"
 #include "lib/xml_tree.h"
 #include "script/script_group.h"
@@ -33,12 +34,11 @@ namespace fs = std::filesystem;
 using TextScript::NodeKind;
 using TextScript::ScriptStateNode;
 using ::testing::IsEmpty;
+using DxDraw::DxSurface32;
 
 const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
 
 struct Release {
-    void operator()(IUnknown* object) const { object->Release(); }
-    void operator()(DxDraw::DxSurface* surface) const { surface->Release(); }
     void operator()(XmlNode* root) const { FreeXml(root); }
     void operator()(void* bytes) const { std::free(bytes); }
 };
@@ -55,9 +55,9 @@ struct Size {
 class DemoGame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        system_.reset(OpenArchive(kGame / "system.saf"));
-        script_.reset(OpenArchive(kGame / "script.saf"));
-        sound_.reset(OpenArchive(kGame / "sound.saf"));
+        system_.Reset(OpenArchive(kGame / "system.saf"));
+        script_.Reset(OpenArchive(kGame / "script.saf"));
+        sound_.Reset(OpenArchive(kGame / "sound.saf"));
         if (!system_ || !script_ || !sound_) return;
         const Owned<char> config(ReadArchiveText(script_.get(), u"config.xml"));
         if (config) config_.reset(ParseXml(config.get(), std::strlen(config.get()), 1));
@@ -76,9 +76,9 @@ protected:
     static void TearDownTestSuite() {
         group_.reset();
         config_.reset();
-        system_.reset();
-        script_.reset();
-        sound_.reset();
+        system_.Reset();
+        script_.Reset();
+        sound_.Reset();
     }
 
     void SetUp() override {
@@ -99,7 +99,7 @@ protected:
     static Size PictureSize(IArchive* archive, const std::string& name) {
         const std::string member = PictureMember(archive, name);
         if (member.empty()) return {};
-        Owned<DxDraw::DxSurface> surface(DxDraw::CreateDxSurface(32));
+        lib::Ref<DxSurface32> surface(static_cast<DxSurface32*>(DxDraw::CreateDxSurface(32)));
         if (!surface->LoadFromArchive(archive, U16(member))) return {};
         return {surface->Width(), surface->Height()};
     }
@@ -172,7 +172,7 @@ protected:
         }
     }
 
-    static inline Owned<IArchive> system_, script_, sound_;
+    static inline lib::Ref<IArchive> system_, script_, sound_;
     static inline Owned<XmlNode> config_;
     static inline std::unique_ptr<TextScript::ScriptStateGroup> group_;
     static inline bool compiled_ = false;
@@ -288,6 +288,15 @@ TEST_F(DemoGame, EveryReplaySceneIsUnlockedBySfs) {
     EXPECT_EQ(Arguments(NodeKind::SED).size(), unlocked.size()) << "each scene ends with SED";
 }
 
+TEST_F(DemoGame, EveryAlbumEntryIsUnlockedByAPictureTheStoryShows) {
+    std::set<std::string> shown;
+    for (const std::string& grp : Arguments(NodeKind::GRP)) shown.insert(grp.substr(0, 3));
+    std::vector<std::string> locked;
+    for (const XmlNode* cg : Elements({u"cgalbum", u"page", u"cg"}))
+        if (!shown.count(Attribute(cg, u"flag"))) locked.push_back(Attribute(cg, u"flag"));
+    EXPECT_THAT(locked, IsEmpty());
+}
+
 TEST_F(DemoGame, CharactersStandInThePositionTablesAndVoicesHaveFaces) {
     auto keys = [&](const char16_t* table) {
         std::set<char> out;
@@ -396,7 +405,7 @@ TEST_F(DemoGame, AlbumAndReplayPagesHoldEveryThumbnailAndButton) {
 }
 
 TEST_F(DemoGame, SystemArchiveHoldsTheInterfacePictureAndSounds) {
-    Owned<DxDraw::DxSurface> system(DxDraw::CreateDxSurface(32));
+    lib::Ref<DxSurface32> system(static_cast<DxSurface32*>(DxDraw::CreateDxSurface(32)));
     ASSERT_TRUE(system->LoadFromArchive(system_.get(), u"SYSTEM.png"));
     ASSERT_GE(system->Width(), 800);
     ASSERT_GE(system->Height(), 808);

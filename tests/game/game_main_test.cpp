@@ -2,11 +2,13 @@
 // missing, and a whole game played from the test game's archives.
 #include <gtest/gtest.h>
 
+#include "../common/scratch_folder.h"
 #include "../common/test_game.h"
 #include "dxdraw/dxsurface.h"
 #include "game/game_main.h"
 #include "game/interface_resources.h"
 #include "game/script_state_app.h"
+#include "sound/device.h"
 #include "scenario_fixture.h"
 
 namespace game_test {
@@ -16,17 +18,6 @@ using TextScript::NodeKind;
 
 class GameMainTest : public ScenarioTest {
 protected:
-    void SetUp() override {
-        ScenarioTest::SetUp();
-        m_game = fs::temp_directory_path() / ("tamsel-game-main-" + std::string(::testing::UnitTest::GetInstance()
-                                                                                  ->current_test_info()
-                                                                                  ->name()));
-    }
-    void TearDown() override {
-        std::error_code error;
-        fs::remove_all(m_game, error);
-        ScenarioTest::TearDown();
-    }
     // The first title starts the story, the next one quits.
     static void StartThenQuit() {
         static int titles = 0;
@@ -40,7 +31,8 @@ protected:
         return game::GameMain(options);
     }
 
-    fs::path m_game;
+    testing_common::ScratchFolder m_scratch{"tamsel-game-main"};
+    const fs::path m_game = m_scratch / "game";
 };
 
 TEST_F(GameMainTest, TheScriptFoldersServeUnlessArchivesAreAskedFor) {
@@ -147,6 +139,29 @@ TEST_F(GameMainTest, TheGameHoldsItsInterfaceResourcesWhileItPlays) {
     EXPECT_EQ(TextScript::VariableStore().Size(), 0u);
     EXPECT_EQ(game::Globals().heroName[0], u"Test") << "the defaults of config.xml";
     EXPECT_EQ(TraceLines("scenario").size(), 2u) << "the story, then the title that quits";
+}
+
+// With a sound device, SUBMIT.WAV and CANCEL.WAV of the system archive become static
+// sounds 0 and 1 for the whole game.
+bool g_interfaceSounds[2] = {};
+
+TEST_F(GameMainTest, TheInterfaceSoundsAreStaticSoundsZeroAndOne) {
+    test_game::TestGame layout;
+    layout.startScript = ".FLS 1\n.END1\n";
+    layout.systemMembers = {{"SUBMIT.WAV", test_game::SilentWav(64)}, {"CANCEL.WAV", test_game::SilentWav(32)}};
+    test_game::WriteTestGame(m_game, layout);
+    game::RegisterCommand(NodeKind::FLS, [](game::ScriptStateNode_App& node) {
+        g_interfaceSounds[0] = sound::PlayStaticSound(0);
+        g_interfaceSounds[1] = sound::PlayStaticSound(1);
+        return node.Next();
+    });
+    sound::SOUNDSTARTPARAMS params{1, 44100, 0, 2, 16, 2, 4};
+    ASSERT_EQ(sound::SoundStart(params), 0);
+    StartThenQuit();
+    EXPECT_EQ(Play(), game::GameMainEnd::Played);
+    sound::SoundStop();
+    EXPECT_TRUE(g_interfaceSounds[0]);
+    EXPECT_TRUE(g_interfaceSounds[1]);
 }
 
 }  // namespace

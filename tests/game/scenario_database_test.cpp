@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "../common/scratch_folder.h"
 #include "dxdraw/dxsurface.h"
 #include "game/save_database.h"
 #include "game/script_state_app.h"
@@ -18,17 +19,11 @@ class ScenarioDatabaseTest : public ScenarioTest {
 protected:
     void SetUp() override {
         ScenarioTest::SetUp();
-        m_user = fs::temp_directory_path() / ("tamsel-game-db-" + std::string(::testing::UnitTest::GetInstance()
-                                                                                 ->current_test_info()
-                                                                                 ->name()));
-        fs::remove_all(m_user);
         ASSERT_TRUE(port::Start({port::BackendKind::Headless, m_user.string()}));
         game::SetGlobalStore({});
     }
     void TearDown() override {
         game::ClearStageRecords();
-        std::error_code error;
-        fs::remove_all(m_user, error);
         ScenarioTest::TearDown();
     }
     // The records as the database holds them now.
@@ -38,7 +33,8 @@ protected:
         return data;
     }
 
-    fs::path m_user;
+    testing_common::ScratchFolder m_scratch{"tamsel-game-db"};
+    const fs::path m_user = m_scratch / "user";
 };
 
 TEST_F(ScenarioDatabaseTest, ARunReadsAndWritesTheRecordsOfTheDatabase) {

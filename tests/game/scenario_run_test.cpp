@@ -270,5 +270,26 @@ TEST_F(ScenarioRunTest, ControlCodesDuringTheEndingEndTheRunAsTheyAsk) {
     game::RequestedLoadSlot = 0;
 }
 
+// The work of other modules around a run (the back log) begins after the records are
+// read and ends on every path, an error too.
+TEST_F(ScenarioRunTest, RunPartsBeginAndEndAroundEveryRun) {
+    static std::vector<std::string> s_calls;
+    s_calls.clear();
+    static bool s_added = false;
+    if (!s_added) {
+        game::AddScenarioRunPart({[] { s_calls.push_back("begin"); }, [] { s_calls.push_back("end"); }});
+        s_added = true;
+    }
+    RunScript(".END1\n");
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"begin", "end"}));
+    s_calls.clear();
+    game::RegisterCommand(NodeKind::GRP, nullptr);
+    EXPECT_TRUE(RunFailing(".GRP X\n").has_value());
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"begin", "end"}));
+    s_calls.clear();
+    EXPECT_TRUE(RunFailing(".NOPE\n").has_value());
+    EXPECT_EQ(s_calls, (std::vector<std::string>{"end"})) << "a script that does not compile begins nothing";
+}
+
 }  // namespace
 }  // namespace game_test

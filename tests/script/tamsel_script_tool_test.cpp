@@ -80,6 +80,18 @@ TEST_F(ToolTest, CheckIsSilentForAGoodScriptAndReportsAnError) {
     EXPECT_EQ(Run("check " + good + " --bogus").exitCode, 2);
 }
 
+TEST_F(ToolTest, CheckRefusesAChoiceOfMoreThanThreeItems) {
+    std::string three = Write("three.txt", ".SEL A あ\n.SEL B い\n.SEL C う\n\n.LAB A\n\n.LAB B\n\n.LAB C\n");
+    EXPECT_EQ(Run("check " + three).exitCode, 0) << "three items fit the panel";
+    std::string apart = Write("apart.txt", ".SEL A あ\n.SEL B い\n.SEL C う\n\n.SEL A あ\n\n.LAB A\n\n.LAB B\n\n.LAB C\n");
+    EXPECT_EQ(Run("check " + apart).exitCode, 0) << "a page break ends a choice";
+    std::string four = Write("four.txt", "「x」\n\n.SEL A あ\n.SEL B い\n.SEL C う\n.SEL D え\n\n.LAB A\n");
+    ToolResult result = Run("check " + four);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, four + ":4: SEL: 選択肢が4個続いています。一度に選べるのは３つまでです。\n")
+        << "reported on the first SEL's line";
+}
+
 TEST_F(ToolTest, DumpPrintsNodesThenTables) {
     std::string script = Write("dump.txt", ".PST A + 1\n\n「\"x\"\\」\n");
     std::string iv = Write("iv.txt", TwentyJumps() + "#3\nROUTE_A\nLIKE_A >= 10\nB=1\n");

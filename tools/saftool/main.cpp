@@ -265,7 +265,9 @@ int Cat(const std::string& path, const std::string& member) {
     if (!ReadMember(archive.get(), path, lib::Utf8ToUtf16(member), content)) return 1;
     // An empty member writes nothing (its buffer may be null).
     if (!content.empty()) std::fwrite(content.data(), 1, content.size(), stdout);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : Error(std::string("cannot write the output: ") + std::strerror(errno));
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Error(std::string("cannot write the output: ") + std::strerror(errno));
+    return 0;
 }
 
 }  // namespace

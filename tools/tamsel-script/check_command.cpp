@@ -1,19 +1,32 @@
-// tamsel-script check SCRIPT [--iv IVFILE] [-v]: compiles the script; prints nothing when
-// it is fine, else one "FILE:LINE: MESSAGE" (exit 1), after the compiler's own diagnostic
-// lines with -v.
+// tamsel-script check SCRIPT [--iv IVFILE] [-v]: compiles the script and looks for
+// choices the game cannot show (more than three SEL in a row); prints nothing when it is
+// fine, else one "FILE:LINE: MESSAGE" (exit 1), after the compiler's own diagnostic lines
+// with -v.
 #include "command.h"
+#include "script/choice_run.h"
+#include "script/script_errors.h"
 #include "script_tool.h"
 
 namespace tamsel_script {
 
 namespace {
 
+// The choice's own refusal, reported as the compiler reports its errors.
+void CheckChoices(const TextScript::ScriptStateGroup& group) {
+    const TextScript::ScriptStateNode* overlong = TextScript::FindOverlongChoice(group);
+    if (overlong == nullptr) return;
+    const ScriptError2 error = TextScript::TooManyChoices(overlong->m_nLine, TextScript::ChoiceRunLength(overlong));
+    TextScript::ReportScriptError("Compile Error", group.FileName(), error.line, error.text);
+}
+
 int RunCheck(const std::vector<std::string>& args) {
     std::optional<ScriptCommandLine> line = ParseScriptCommandLine("check", args, false);
     if (!line) return 2;
     return RunReportingErrors(line->verbose, [&] {
         TextScript::ScriptStateGroup group;
-        return LoadScript(group, *line);
+        const int code = LoadScript(group, *line);
+        if (code == 0) CheckChoices(group);
+        return code;
     });
 }
 

@@ -6,6 +6,8 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <string>
+
 #include "port/imgui_host.h"
 #include "port/sdl/sdl_backend.h"
 
@@ -16,17 +18,19 @@ constexpr float kFontPixels = 16.0f;        // the height of the system's menu t
 
 ImGuiContext* g_context = nullptr;
 SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+ImFont* g_fixedPitchFont = nullptr;
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
 bool g_inFrame = false;     // between NewFrame and Render: a second frame cannot start
 bool g_bNewInput = false;   // a mouse or keyboard event since TakeNewInput
 
-void LoadJapaneseFont(ImGuiIO& io) {
-    FontFile font = FindFont(u"ＭＳ Ｐゴシック");
+ImFont* LoadJapaneseFont(ImGuiIO& io, const std::u16string& face) {
+    FontFile font = FindFont(face);
     if (font.path.empty()) {
         internal::Report("no Japanese font for the menus; ImGui's own font is used");
-        return;
+        return nullptr;
     }
     ImFontConfig config;
     config.FontNo = font.index;
@@ -35,8 +39,19 @@ void LoadJapaneseFont(ImGuiIO& io) {
     // time it takes to rasterize before the first frame.
     config.OversampleH = 1;
     config.PixelSnapH = true;
-    if (!io.Fonts->AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, io.Fonts->GetGlyphRangesJapanese()))
-        internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
+    ImFont* loaded = io.Fonts->AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, io.Fonts->GetGlyphRangesJapanese());
+    if (loaded == nullptr) internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
+    return loaded;
+}
+
+// The fixed-pitch face of the slot lists, loaded only when it is another file (or face)
+// than the proportional one: where both names map to one face the menus' font serves.
+ImFont* LoadFixedPitchFont(ImGuiIO& io, ImFont* menuFont) {
+    FontFile fixed = FindFont(u"ＭＳ ゴシック");
+    FontFile proportional = FindFont(u"ＭＳ Ｐゴシック");
+    if (fixed.path.empty()) return menuFont;
+    if (fixed.path == proportional.path && fixed.index == proportional.index) return menuFont;
+    return LoadJapaneseFont(io, u"ＭＳ ゴシック");
 }
 
 // The platform backend reads the cursor through the global X pointer state, which SDL
@@ -60,9 +75,11 @@ void Init(SDL_Window* window, SDL_Renderer* renderer) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    LoadJapaneseFont(io);
+    ImFont* menuFont = LoadJapaneseFont(io, u"ＭＳ Ｐゴシック");
+    g_fixedPitchFont = LoadFixedPitchFont(io, menuFont);
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     g_window = window;
+    g_renderer = renderer;
     ImGui_ImplSDLRenderer_Init(renderer);
     // Once the glyphs are in the renderer's texture, the atlas pixels and the font file the
     // atlas keeps are of no more use: several MiB for the whole run.
@@ -78,6 +95,8 @@ void Shutdown() {
     ImGui::DestroyContext(g_context);
     g_context = nullptr;
     g_window = nullptr;
+    g_renderer = nullptr;
+    g_fixedPitchFont = nullptr;
 }
 
 bool InFrame() { return g_inFrame; }
@@ -156,6 +175,24 @@ bool Available() { return g_context != nullptr; }
 bool WantsMouse() { return g_context && g_hook && ImGui::GetIO().WantCaptureMouse; }
 
 bool WantsKeyboard() { return g_context && g_hook && ImGui::GetIO().WantCaptureKeyboard; }
+
+void* FixedPitchFont() { return g_context != nullptr ? g_fixedPitchFont : nullptr; }
+
+void* CreateTexture(int width, int height) {
+    if (g_renderer == nullptr) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                             width, height);
+    if (texture == nullptr) internal::Report("cannot make a %dx%d texture: %s", width, height, SDL_GetError());
+    return texture;
+}
+
+void UpdateTexture(void* texture, const void* pixels, int pitch) {
+    if (texture != nullptr) SDL_UpdateTexture(static_cast<SDL_Texture*>(texture), nullptr, pixels, pitch);
+}
+
+void DestroyTexture(void* texture) {
+    if (texture != nullptr && g_renderer != nullptr) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture));
+}
 
 }  // namespace imgui_host
 

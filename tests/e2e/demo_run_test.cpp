@@ -1,0 +1,98 @@
+// The demo game played headless by the real program, from its start: the scenario begins
+// with the archives, "SYSTEM", config.xml and the compiled script in place, and the run
+// goes on until the story's END (the trace's "ending", then the program ends) or until
+// the first command this build has no module for, which is reported by name as a fatal
+// error (exit code 1), never skipped.  Each command the later parts of the game add moves
+// the run further along the story.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script/tokens.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string trace, err;
+};
+
+// Plays the demo game with a player who clicks at every wait.
+Outcome PlayDemo(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream script(dir / "in.txt");
+    script << "sync\nanswer ok\nclick 400 300\n";
+    for (int i = 0; i < 400; ++i) script << "sync\nclick 400 300\n";
+    script.close();
+    const std::string command = "timeout 300 " TAMSEL_BINARY_DIR "/tamsel --headless --game '" + kGame.string() +
+                                "' --user-dir '" + (dir / "user").string() + "' --input '" +
+                                (dir / "in.txt").string() + "' --trace '" + (dir / "trace.jsonl").string() +
+                                "' >/dev/null 2>'" + (dir / "err").string() + "'; echo $? > '" +
+                                (dir / "code").string() + "'";
+    Outcome run;
+    if (std::system(command.c_str()) != 0) return run;
+    std::ifstream(dir / "code") >> run.exitCode;
+    run.trace = Slurp(dir / "trace.jsonl");
+    run.err = Slurp(dir / "err");
+    return run;
+}
+
+// The name the refusal gives, if the run stopped at a command without its module.
+std::string RefusedCommand(const std::string& err) {
+    const std::string refusal = ": このコマンドはこのゲームではまだ使えません。";
+    const size_t at = err.find(refusal);
+    if (at == std::string::npos) return {};
+    const size_t start = err.rfind("Runtime Error: ", at);
+    return start == std::string::npos ? std::string() : err.substr(start + 15, at - start - 15);
+}
+
+bool IsGameCommandName(const std::string& name) {
+    if (name == "メッセージ" || name == "ページ区切り") return true;
+    for (const TextScript::CommandInfo& command : TextScript::CommandTable()) {
+        std::string word(command.word.begin(), command.word.end());
+        if (word == name) return true;
+    }
+    return false;
+}
+
+TEST(DemoRun, TheDemoGamePlaysToItsEndOrNamesTheFirstCommandItCannotRun) {
+    ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
+    const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-demo-" + std::to_string(getpid()));
+    Outcome run = PlayDemo(dir);
+    EXPECT_NE(run.trace.find(R"({"ev":"scenario","frame":0,"file":"_start.txt","mode":0})"), std::string::npos)
+        << run.trace << run.err;
+    EXPECT_EQ(run.err.find("データがありません"), std::string::npos) << run.err;
+    const std::string refused = RefusedCommand(run.err);
+    if (refused.empty()) {
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.trace.find(R"("ev":"ending")"), std::string::npos) << "the story ran to its END:\n" << run.trace;
+        EXPECT_NE(run.trace.find(R"("file":"_start.txt","mode":1})"), std::string::npos) << "back to the title";
+    } else {
+        EXPECT_EQ(run.exitCode, 1) << "a command this build cannot run ends the game as a fatal error";
+        EXPECT_TRUE(IsGameCommandName(refused)) << "the report names the command: " << refused;
+        EXPECT_NE(run.err.find("Exception Error:\n    Type: 0\n  Source: _start.txt\n"), std::string::npos) << run.err;
+        std::printf("the demo game stops at the first command without its module: %s\n", refused.c_str());
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
