@@ -6,8 +6,10 @@
 
 namespace game {
 
+bool DebugJumpPending(const ScriptStateGroup_App& group) { return DebugLevel != 0 && group.DebugJumpPending != 0; }
+
 TextScript::ScriptStateNode* TakeDebugJump(ScriptStateGroup_App& group, TextScript::ScriptStateNode* next) {
-    if (DebugLevel == 0 || group.DebugJumpPending == 0) return next;
+    if (!DebugJumpPending(group)) return next;
     group.DebugJumpPending = 0;
     ClearStageToColour(0x000000);
     lib::FrameStep();

@@ -13,6 +13,9 @@ class ScriptStateGroup_App;
 // The debug level of option -D (0 off, 1, 2 with -D2); set at start-up.
 inline int DebugLevel = 0;
 
+// True with a debug level and a jump pending in `group`.
+bool DebugJumpPending(const ScriptStateGroup_App& group);
+
 // With a debug level and a jump pending in `group`: clears the request, blacks the stage
 // out (one frame) and returns the page break in front of DebugJumpLabel (null when there
 // is no such label, which ends the script).  Otherwise returns `next` unchanged.

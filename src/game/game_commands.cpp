@@ -3,6 +3,7 @@
 #include "game/flow_commands.h"
 #include "game/sound_commands.h"
 #include "game/stage_commands.h"
+#include "game/turn_screen.h"
 
 namespace game {
 
@@ -10,6 +11,7 @@ void RegisterGameCommands() {
     RegisterFlowCommands();
     RegisterStageCommands();
     RegisterSoundCommands();
+    RegisterTurnScreenCommands();
 }
 
 }  // namespace game

@@ -10,9 +10,9 @@ InputState g_input;
 FrameStepFunction g_frameStep = nullptr;
 bool g_waitingForPlayer = false;
 
-// One frame of a wait for the player.
-void PlayerFrame(uint32_t& accumulated) {
-    MarkWaitingForPlayer();
+// One frame of a wait for the player (of a timed hold with `mark` off).
+void PlayerFrame(uint32_t& accumulated, bool mark = true) {
+    if (mark) MarkWaitingForPlayer();
     FrameStep();
     accumulated |= g_input.Pressed;
 }
@@ -77,7 +77,7 @@ uint32_t WaitInputFor(uint32_t ms, int mode) {
     uint32_t accumulated = 0;
     uint32_t result = 0;
     while (result == 0 && !timer.Elapsed(ms)) {
-        PlayerFrame(accumulated);
+        PlayerFrame(accumulated, (mode & kWaitTimedHold) == 0);
         result = StopBits(mode, false);
     }
     g_input.Pressed = accumulated;

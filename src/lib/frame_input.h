@@ -36,6 +36,9 @@ inline constexpr uint32_t kInputScriptSkip = 0x50000;   // skip while a script w
 // Mode bits of the waits.
 inline constexpr int kWaitOnPress = 1;     // end on a newly pressed click or key
 inline constexpr int kWaitOnSkipKey = 2;   // end while a skip key is held
+// A timed hold the player may cut short (the turn banner), not a wait for the player:
+// its frames are not marked, so the input script's `sync` goes past it.
+inline constexpr int kWaitTimedHold = 4;
 
 // The program's input record, filled once per frame.
 struct InputState {

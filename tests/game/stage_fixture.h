@@ -2,16 +2,19 @@
 // fade sprite over the stage (when there is one), the stage sprite's blend, whether a
 // flash is up and how many views each group of the scene holds.  Messages are served by
 // a stand-in that only commits the stage (the commands under test need nothing more of
-// a message, besides playing a voice written beside it as a message does), and any command can be wrapped so that a control code passing through it
+// a message, besides playing a voice written beside it as a message does), page breaks
+// by one that goes straight on, and any command can be wrapped so that a control code passing through it
 // has the scene counted first.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/script_state_app.h"
+#include "game/settings.h"
 #include "game/stage_commands.h"
 #include "game/stage_state.h"
 #include "scenario_fixture.h"
@@ -24,6 +27,8 @@ struct StageFrame {
     uint32_t stageFlags = 0;     // the stage sprite's blend
     int stageLevel = 0;
     bool flashUp = false;        // a sprite of the overlay group besides its two curtains is visible
+    bool waiting = false;        // the frame was marked as a wait for the player
+    int overlayViews = 0;        // views in the overlay group
 };
 
 // How many views the scene's groups hold (what a command may have left behind).
@@ -43,12 +48,17 @@ protected:
         s_throwAt = 0;
         s_census.reset();
         s_beforeCommit = nullptr;
+        s_onFrame = nullptr;
+        lib::Input() = lib::InputState();
         lib::SetFrameStepFunction(&WatchFrame);
         game::RegisterCommand(TextScript::NodeKind::Message, &CommittingMessage);
+        game::RegisterCommand(TextScript::NodeKind::PageBreak, &PassingPageBreak);
         game::Config() = game::Configuration();
     }
     void TearDown() override {
         game::Config() = game::Configuration();
+        lib::Input() = lib::InputState();
+        s_onFrame = nullptr;
         ScenarioTest::TearDown();
     }
 
@@ -83,6 +93,8 @@ protected:
     static inline std::optional<SceneCensus> s_census;
     // Run by the stand-in message before it commits (with the message's text).
     static inline void (*s_beforeCommit)(std::u16string_view text) = nullptr;
+    // Run at the end of every frame, after it was noted (sets the input of the next one).
+    static inline std::function<void(const StageFrame&)> s_onFrame;
 
 private:
     static DxDraw::DxDrawGroup* Root() { return dynamic_cast<DxDraw::DxDrawGroup*>(game::OverlayGroup()->Parent()); }
@@ -96,13 +108,18 @@ private:
             if (stage->ChildCount() > 1) frame.fadeLevel = dynamic_cast<DxDraw::DxSprite*>(stage->LastChild())->Params().level;
             frame.stageFlags = game::StageSprite()->Params().flags;
             frame.stageLevel = game::StageSprite()->Params().level;
+            frame.overlayViews = game::OverlayGroup()->ChildCount();
             DxDraw::ssView* view = game::OverlayGroup()->FirstChild();
             for (int i = 0; i < game::OverlayGroup()->ChildCount(); ++i, view = view->NextSibling()) {
                 if (view != game::OverlayBlackSprite() && view != game::OverlayWhiteSprite() && view->IsVisible())
                     frame.flashUp = true;
             }
         }
+        frame.waiting = lib::WaitingForPlayer();
+        lib::ClearWaitingForPlayer();
+        lib::Input().Pressed = 0;
         s_watch.push_back(frame);
+        if (s_onFrame) s_onFrame(s_watch.back());
         if (s_frameCount == s_throwAt) throw ScriptException{s_code};
     }
     static TextScript::ScriptStateNode* CommittingMessage(game::ScriptStateNode_App& node) {
@@ -116,6 +133,7 @@ private:
         }
         return node.Next();
     }
+    static TextScript::ScriptStateNode* PassingPageBreak(game::ScriptStateNode_App& node) { return node.Next(); }
     // A message runs the VOI before and after it itself, reading as kind 255 meanwhile.
     static void PlayVoicesBeside(game::ScriptStateNode_App& node) {
         node.m_nKind = 255;
