@@ -1,9 +1,6 @@
 // The ImGui views of the debug window and of its list dialog (ui/debug_window_view.h).
 #include <imgui.h>
 
-#include <algorithm>
-#include <cstring>
-
 #include "lib/text.h"
 #include "port/imgui_host.h"
 #include "ui/caption.h"
@@ -19,15 +16,6 @@ constexpr float kEditWidth = 240.0f;
 constexpr float kLabelColumn = 90.0f;
 constexpr float kListWidth = 420.0f;
 constexpr float kListHeight = 320.0f;
-
-int LimitCharacters(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
-    const std::u16string text = lib::Utf8ToUtf16(std::string_view(data->Buf, data->BufTextLen));
-    if (text.size() <= T::kEditLimit) return 0;
-    const size_t keep = lib::Utf16ToUtf8(lib::CutUtf16(text, T::kEditLimit)).size();
-    data->DeleteChars(static_cast<int>(keep), data->BufTextLen - static_cast<int>(keep));
-    return 0;
-}
 
 void Row(const char16_t* label, const std::string& text) {
     ImGui::TextUnformatted(lib::Utf16ToUtf8(label).c_str());
@@ -49,8 +37,7 @@ void DebugWindowView::DrawEdit(int edit, const char16_t* label) {
     ImGui::SameLine(kLabelColumn);
     ImGui::SetNextItemWidth(kEditWidth);
     const std::string id = std::string("##") + T::kEditControls[edit];
-    if (ImGui::InputText(id.c_str(), m_edits[edit], sizeof m_edits[edit], ImGuiInputTextFlags_CallbackEdit,
-                         &LimitCharacters)) {
+    if (LimitedInputText(id.c_str(), m_edits[edit], sizeof m_edits[edit], T::kEditLimit)) {
         m_actions.Push([this, edit, text = std::string(m_edits[edit])] { m_model.Set(T::kEditControls[edit], text); });
     }
 }
@@ -58,11 +45,7 @@ void DebugWindowView::DrawEdit(int edit, const char16_t* label) {
 void DebugWindowView::Draw() {
     if (m_model.Closed()) return;
     if (m_nShown != m_screen.revision) {
-        for (int i = 0; i < 3; ++i) {
-            const size_t length = std::min(m_screen.edits[i].size(), sizeof m_edits[i] - 1);
-            std::memcpy(m_edits[i], m_screen.edits[i].data(), length);
-            m_edits[i][length] = '\0';
-        }
+        for (int i = 0; i < 3; ++i) CopyToEditBuffer(m_screen.edits[i], m_edits[i], sizeof m_edits[i]);
         m_nShown = m_screen.revision;
     }
     bool open = true;

@@ -4,6 +4,7 @@
 // Only for use inside the ImGui frame (the views' Draw).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ui {
@@ -18,6 +19,14 @@ void BeginDialogWindow(const std::string& title, bool* closeBox, bool appearing)
 // no text edit takes the key.
 bool DialogEnterPressed();
 bool DialogEscapePressed();
+
+// A one-line text edit of `maxUnits` UTF-16 units at most, as the system's edit with a
+// text limit: what goes beyond (also from one commit of the input method that brings
+// several characters) is dropped.  True when the text changed.
+bool LimitedInputText(const char* id, char* buffer, size_t size, size_t maxUnits);
+
+// Replaces the text of an edit's buffer (cut to what the buffer holds, at a character).
+void CopyToEditBuffer(const std::string& utf8, char* buffer, size_t size);
 
 // The scroll code a key pressed on the focused item asks of a slider ("" for none): a
 // vertical slider Up lineup, Down linedown, PageUp pageup, PageDown pagedown, Home top,

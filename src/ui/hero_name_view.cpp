@@ -1,8 +1,6 @@
 // The hero name dialog's ImGui view (ui/hero_name_view.h).
 #include <imgui.h>
 
-#include <cstring>
-
 #include "lib/text.h"
 #include "ui/caption.h"
 #include "ui/dialog_window.h"
@@ -14,23 +12,6 @@ namespace {
 using T = HeroNameTexts;
 
 constexpr float kEditWidth = 200.0f;
-
-void CopyToBuffer(const std::string& text, char* buffer, size_t size) {
-    const size_t length = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
-}
-
-// Keeps the edit within its limit, as the system's edit does: what goes beyond (also
-// from one commit of the input method that brings several characters) is dropped.
-int LimitCharacters(ImGuiInputTextCallbackData* data) {
-    if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
-    const std::u16string text = lib::Utf8ToUtf16(std::string_view(data->Buf, data->BufTextLen));
-    if (text.size() <= T::kEditLimit) return 0;
-    const size_t keep = lib::Utf16ToUtf8(lib::CutUtf16(text, T::kEditLimit)).size();
-    data->DeleteChars(static_cast<int>(keep), data->BufTextLen - static_cast<int>(keep));
-    return 0;
-}
 
 }  // namespace
 
@@ -47,8 +28,7 @@ void HeroNameView::DrawEdit(const char16_t* label, const char* control, char* bu
     ImGui::SetNextItemWidth(kEditWidth);
     if (focus) ImGui::SetKeyboardFocusHere();
     const std::string id = std::string("##") + control;
-    if (ImGui::InputText(id.c_str(), buffer, kBufferSize, ImGuiInputTextFlags_CallbackEdit,
-                         &LimitCharacters)) {
+    if (LimitedInputText(id.c_str(), buffer, kBufferSize, T::kEditLimit)) {
         m_actions.Push([this, control, text = std::string(buffer)] { m_model.Set(control, text); });
     }
 }
@@ -56,8 +36,8 @@ void HeroNameView::DrawEdit(const char16_t* label, const char* control, char* bu
 void HeroNameView::Draw() {
     if (m_model.Closed()) return;
     if (m_nShown != m_screen.revision) {
-        CopyToBuffer(m_screen.family, m_family, sizeof m_family);
-        CopyToBuffer(m_screen.given, m_given, sizeof m_given);
+        CopyToEditBuffer(m_screen.family, m_family, sizeof m_family);
+        CopyToEditBuffer(m_screen.given, m_given, sizeof m_given);
         m_nShown = m_screen.revision;
     }
     bool open = true;
