@@ -9,6 +9,7 @@
 #include "game/hero_name.h"
 #include "game/settings.h"
 #include "game/sound_settings.h"
+#include "game/step_back.h"
 #include "game/system_settings.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/diag.h"
@@ -272,7 +273,9 @@ void RegisterFrameCommands() {
         Menu().CheckRadio(kCmdDrawNormal, kCmdDrawAuto, id);
         Frame().SetSkipFrame(game::DrawSpeedOfCommand(id)->skipFrame);
     });
+    // Without a page to go back to (the title, the scene replay) the step back does nothing.
     commands.Register(kCmdStepBack, [](int) {
+        if (!game::CanStepBack()) return;
         port::MsgAnswer answer = lib::ShowMessageBox(
             u"確認", u"シナリオを少し戻ります。よろしいですか？", port::MsgButtons::YesNo,
             port::MsgIcon::Question);
