@@ -3,6 +3,7 @@
 #include "game/flow_commands.h"
 #include "game/sound_commands.h"
 #include "game/stage_commands.h"
+#include "game/text_commands.h"
 #include "game/turn_screen.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void RegisterGameCommands() {
     RegisterStageCommands();
     RegisterSoundCommands();
     RegisterTurnScreenCommands();
+    RegisterTextCommands();
 }
 
 }  // namespace game

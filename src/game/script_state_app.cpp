@@ -81,20 +81,19 @@ int ScriptStateGroup_App::Run(int page) {
         const int result = ScriptStateGroup::Run(page);
         // The page starts belong to the outermost run: it is the one that steps back.
         if (result == TextScript::kRunResultStepBack) throw ScriptException{kScriptStepBack};
-        return result;
+        return result == 2 ? 2 + RequestedLoadSlot : result;
     }
     RunDepth depth;
     ClearPageStarts();
     RecordPageStart(page);
-    int result = RunScene(page);
+    int result = RunInScene(page);
     // A step back ends this pass as a load would, and the run goes on from an earlier page
     // start with the same compiled script.
-    while (result == TextScript::kRunResultStepBack) result = RunScene(StepBack());
-    if (result == 2) result = 2 + RequestedLoadSlot;
-    return result;
+    while (result == TextScript::kRunResultStepBack) result = RunInScene(StepBack());
+    return result == 2 ? 2 + RequestedLoadSlot : result;
 }
 
-int ScriptStateGroup_App::RunScene(int page) {
+int ScriptStateGroup_App::RunInScene(int page) {
     ResetRunState();
     DebugJumpPending = 0;
     int result = 0;

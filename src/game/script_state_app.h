@@ -71,8 +71,9 @@ public:
     int DebugJumpPending = 0;
 
 private:
-    // One pass of the outermost run: the scene, the stage, the script from `page`.
-    int RunScene(int page);
+    // One pass of the outermost run: the scene built, the stage restored, the script run
+    // from `page`, the scene torn down and one frame run; the base Run's result.
+    int RunInScene(int page);
 
     std::string m_requestedFile;   // the bytes of the last Request 20481
 };
