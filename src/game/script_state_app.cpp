@@ -84,7 +84,11 @@ int ScriptStateGroup_App::Run(int page) {
         return result == 2 ? 2 + RequestedLoadSlot : result;
     }
     RunDepth depth;
-    ClearPageStarts();
+    // The page starts live as long as this run, however it ends.
+    struct PageStartsOfRun {
+        PageStartsOfRun() { ClearPageStarts(); }
+        ~PageStartsOfRun() { ClearPageStarts(); }
+    } pageStarts;
     RecordPageStart(page);
     int result = RunInScene(page);
     // A step back ends this pass as a load would, and the run goes on from an earlier page

@@ -73,7 +73,7 @@ void RecordPageStart(int page) {
 
 int PageStartCount() { return Starts().count; }
 
-bool CanStepBack() { return InsideRun() && TextScript::ReplayMode == 0 && Starts().count > 0; }
+bool CanStepBack() { return TextScript::ReplayMode == 0 && Starts().count > 0; }
 
 // The newest page start is the current page's; the one before it is the previous page's.
 // On the first page of the run there is none before: the page starts again.

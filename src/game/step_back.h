@@ -13,15 +13,16 @@
 
 namespace game {
 
-// Forgets every page start (an outermost run begins).
+// Forgets every page start (an outermost run begins and ends: outside a run there is no
+// page to go back to).
 void ClearPageStarts();
 // Records the start of the page after page break `page` (−1: the script's first node).
 // Nothing during the scene replay.
 void RecordPageStart(int page);
 // How many page starts are kept (at most 32).
 int PageStartCount();
-// True when a step back has somewhere to go: a run is in progress outside the scene
-// replay and has passed a page start.
+// True when a step back has somewhere to go: an outermost run is in progress outside the
+// scene replay (it has recorded where it began).
 bool CanStepBack();
 
 // Takes the run back to its target page start: the variables and their snapshot, the
