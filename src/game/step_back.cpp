@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-//H17TMP #include "game/backlog.h"
+#include "game/backlog.h"
 #include "game/save_records.h"
 #include "game/script_state_app.h"
 #include "game/stage_state.h"
@@ -50,7 +50,7 @@ void Restore(const PageStart& start) {
     TextScript::VariableStore().CopyFrom(start.variables);
     TextScript::TakeVariableSnapshot();
     for (int i = 0; i < kStageRecordCount; ++i) CopyResumeItem(StageRecord(i), start.stage[i]);
-    //H17TMP if (BacklogLength() > start.backlogLength) TruncateBacklog(start.backlogLength);
+    if (BacklogLength() > start.backlogLength) TruncateBacklog(start.backlogLength);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void RecordPageStart(int page) {
     start.page = page;
     start.variables.CopyFrom(TextScript::VariableStore());
     for (int i = 0; i < kStageRecordCount; ++i) CopyResumeItem(start.stage[i], StageRecord(i));
-    //H17TMP start.backlogLength = BacklogLength();
+    start.backlogLength = BacklogLength();
 }
 
 int PageStartCount() { return Starts().count; }

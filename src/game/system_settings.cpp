@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "game/interface_resources.h"
-//H17TMP #include "game/message_window.h"
+#include "game/message_window.h"
 #include "game/settings_changed.h"
 #include "lib/decimal.h"
 #include "lib/text.h"
@@ -153,7 +153,7 @@ SystemSettingsChange ApplySystemSettings(Settings& current, const Settings& edit
     SettingsChanged |= change.changedBits;
     current = edited;
     if (change.baseColour) {
-        //H17TMP if (TextScript::MessageWindow* window = GameMessageWindow()) window->ApplyBaseColor(current);
+        if (TextScript::MessageWindow* window = GameMessageWindow()) window->ApplyBaseColor(current);
     }
     return change;
 }
