@@ -1,7 +1,7 @@
 // Saving and loading the demo game headless, as a player would: a save into slot 5
 // through the menu and the dialog, two quick saves with the message window's button, the
 // program quit and started again, slot 5 loaded (the run resumes at the saved page) and
-// loaded once more from the menu, the newest quick save loaded with the message window's
+// loaded from the title and once more from the menu, the newest quick save loaded with the message window's
 // button; then the file checked byte for byte with the sqlite3
 // shell, not with the code under test.
 #include <gtest/gtest.h>
@@ -90,7 +90,7 @@ std::string LittleEndianHex(uint32_t value) {
 // thumb picture of its own), saves into slot 5, quick-saves twice, quits.
 const char kFirstSession[] =
     "sync\n"
-    "click 400 300\n"             // the start
+    "click 600 360\n"             // the title's start item
     "sync\n"
     "click 400 300\n"             // past the first page
     "sync\n"
@@ -107,12 +107,10 @@ const char kFirstSession[] =
     "answer yes\n"
     "close\n";
 
-// The player starts again, loads slot 5, then loads it once more from the menu.
+// The player starts again, loads slot 5 from the title, then once more from the menu.
 const char kSecondSession[] =
     "sync\n"
-    "click 400 300\n"
-    "sync\n"
-    "menu 40011\n"
+    "click 600 410\n"             // the title's load item
     "sync\n"
     "dialog select 4\n"
     "dialog press OK\n"
@@ -177,6 +175,9 @@ TEST(SaveLoadE2E, SaveQuickSaveQuitAndLoadAgain) {
 
     const Session second = Play(dir, "second", kSecondSession, dir / "user");
     ASSERT_EQ(second.exitCode, 0) << second.err;
+    const std::vector<std::string> titles = Events(second.trace, "title");
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(IntField(titles[0], "result"), 2 + 4) << "the title answers load slot 5";
     const std::vector<std::string> loads = Events(second.trace, "load");
     ASSERT_EQ(loads.size(), 3u) << second.trace;
     for (const std::string& load : loads) EXPECT_EQ(IntField(load, "page"), page) << load;
