@@ -4,8 +4,12 @@
 // and red.  Typing a line anew costs a millisecond or more (anti-aliased glyphs are
 // rendered at four times their size), so each line is typed once in each colour when
 // the lines are drawn, and its pixels are kept: a hover change then puts the kept
-// pixels back, the same pixels the typing gave.  The view is the caller's; it must
-// outlive this.
+// pixels back, the same pixels the typing gave.
+//
+// Each line is typed on a scratch view of its own width with the view's font, flags and
+// colours, and the part inside the view is kept: a line wider than the view (30
+// full-width characters are 960 pixels) is clipped at the view's edges instead of
+// wrapping onto the line below.  The view is the caller's; it must outlive this.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +44,11 @@ private:
         lib::Ref<DxDraw::DxSurface32> red;
     };
 
-    // Types line `index` in `colour` into its cleared area and keeps a copy of the area.
+    // Types line `index` in `colour` on a scratch view and keeps the part of it that
+    // falls inside `area` (the line's area clipped to the view).
     lib::Ref<DxDraw::DxSurface32> TypeAndKeep(int index, uint32_t colour, const DxDraw::RECT& area);
     void ClearArea(const DxDraw::RECT& area);
+    void PutBack(const KeptLine& line, bool hovered);
 
     TextScript::DxMessView2& m_view;
     std::vector<ChoiceItem> m_items;

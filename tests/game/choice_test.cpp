@@ -76,6 +76,20 @@ TEST(ChoiceText, KeptLinesAreThePixelsTypingGives) {
         EXPECT_EQ(AreaBytes(*view, area), red);
         lines.Show(1, false);
         EXPECT_EQ(AreaBytes(*view, area), white);
+
+        // 30 full-width characters are 960 pixels: clipped at the view's edges, not
+        // wrapped onto the next line.
+        game::ChoiceText wide(*view, {game::LayoutChoiceItem(std::u16string(30, u'霧'), 0)});
+        wide.DrawAll();
+        auto inked = [&](const DxDraw::RECT& rect) {
+            const std::vector<uint8_t> bytes = AreaBytes(*view, rect);
+            for (size_t i = 3; i < bytes.size(); i += 4)
+                if (bytes[i] != 255) return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(DxDraw::RECT{0, 0, 16, 32})) << "the line reaches the left edge";
+        EXPECT_TRUE(inked(DxDraw::RECT{704, 0, 720, 32})) << "and the right edge";
+        EXPECT_FALSE(inked(DxDraw::RECT{0, 33, 720, 126})) << "nothing wrapped below";
     }
     port::Stop();
 }
