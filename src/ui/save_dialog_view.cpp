@@ -53,7 +53,10 @@ private:
 }  // namespace
 
 SaveDialogView::SaveDialogView(DialogModel& model, const SaveDialogScreen& screen)
-    : m_model(model), m_screen(screen) {}
+    : m_model(model), m_screen(screen) {
+    // The list's face is loaded on first use, which has to be outside the ImGui frame.
+    port::imgui_host::FixedPitchFont();
+}
 
 SaveDialogView::~SaveDialogView() { port::imgui_host::DestroyTexture(m_pTexture); }
 
