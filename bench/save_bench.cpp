@@ -3,7 +3,9 @@
 //   sqlite3 program that writes the same bytes into the same schema in one transaction
 //   with the same synchronous setting (goal: at most 2 ×);
 //   QuickSave (the whole rotation through 91..99) against one SaveSlot (goal: at most 3 ×);
-//   reading the 99 summaries of the save dialog's list and one thumbnail (goal: 40 ms).
+//   reading the 99 summaries of the save dialog's list and one thumbnail (goal: 40 ms);
+//   opening the load dialog's model on 99 saved slots: the list filled with its 99 lines
+//   and the last saved slot selected with its thumbnail in the preview (goal: 40 ms).
 // The three saves alternate within every iteration, each timed on the wall clock (a
 // save's cost is mostly the file system's syncs, which CPU time does not see), and each
 // goal takes the fastest time of its side, what the code can do without a shared
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "game/save_database.h"
+#include "game/save_dialog.h"
 #include "goal_report.h"
 #include "lib/text.h"
 
@@ -159,6 +162,23 @@ void BM_ListAndOneThumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_ListAndOneThumbnail)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
+// What the player waits for when the dialog opens: every line formatted and converted for
+// the view, the selection's summary and its thumbnail copied into the preview.
+void BM_DialogOpensOn99Slots(benchmark::State& state) {
+    fs::create_directories(Folder());
+    const Content content;
+    game::SaveDatabase db(MakeFile("dialog.dat", content).string());
+    double best = std::numeric_limits<double>::max();
+    for (auto _ : state) {
+        best = std::min(best, Milliseconds([&] {
+                            game::SaveDialogModel dialog(db, game::kSaveDialogLoad, 41, nullptr);
+                            benchmark::DoNotOptimize(dialog.Screen().preview.data());
+                        }));
+    }
+    state.counters["best_ms"] = best;
+}
+BENCHMARK(BM_DialogOpensOn99Slots)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +191,8 @@ int main(int argc, char** argv) {
     bench::PrintGoal("quick_save_vs_save_slot", reporter.Counter(saves, "quick_vs_save"), "x", "<=", 3);
     bench::PrintGoal("list_99_slots_and_one_thumbnail",
                      reporter.Counter("BM_ListAndOneThumbnail/iterations:20/real_time", "best_ms"), "ms", "<=", 40);
+    bench::PrintGoal("save_dialog_opens_on_99_slots",
+                     reporter.Counter("BM_DialogOpensOn99Slots/iterations:20/real_time", "best_ms"), "ms", "<=", 40);
     std::error_code error;
     fs::remove_all(Folder(), error);
     return 0;

@@ -82,6 +82,11 @@ int RunFrames(const CommandOptions& options) {
     } catch (const HarnessExit& stop) {
         std::fprintf(stderr, "tamsel: %s\n", stop.message.c_str());
         result = stop.exitCode;
+    } catch (const ExceptionHandleT& error) {
+        // A fatal error of the start, before the game ran: the same box, the same failure.
+        WriteFatalReport(error);
+        ShowFatalErrorBox(error);
+        result = error.type == kExceptionOrderlyEnd ? kExitNormal : kExitFatal;
     }
     Frame().SetObserver(nullptr);
     std::string traceError;

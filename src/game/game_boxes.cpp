@@ -129,7 +129,7 @@ void ShowNotice(std::u16string_view text, uint32_t ms) {
     ScreenBox box(kNoticeLayout);
     box.Draw(text, (kTextViewWidth - box.Measure(text)) / 2, 0, kWhite);
     while (AnyButtonOrKeyHeld()) lib::FrameStep();
-    lib::WaitInputFor(ms, lib::kWaitOnPress);
+    lib::WaitInputFor(ms, lib::kWaitOnPress | lib::kWaitTimedHold);
 }
 
 int AskYesNo(std::u16string_view question) {

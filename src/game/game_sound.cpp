@@ -24,11 +24,6 @@ std::array<ChannelState, sound::kChannelCount>& Channels() {
     return channels;
 }
 
-bool IsChannelPlaying(int channel) {
-    const int playId = sound::ChannelPlayId(channel);
-    return playId >= 0 && sound::IsPlaying(playId) != 0;
-}
-
 void TraceChannel(int channel, std::u16string_view name, bool looping) {
     if (channel == kMusicChannel || channel == kVoiceChannel) {
         lib::TraceEvent(channel == kMusicChannel ? "music" : "voice").Str("name", name);
@@ -54,6 +49,11 @@ bool VoicesSuppressed() {
 }
 
 }  // namespace
+
+bool IsChannelPlaying(int channel) {
+    const int playId = sound::ChannelPlayId(channel);
+    return playId >= 0 && sound::IsPlaying(playId) != 0;
+}
 
 const RememberedSound& RememberedChannel(int channel) { return Channels()[channel]; }
 

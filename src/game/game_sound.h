@@ -35,6 +35,8 @@ void PlayMusicOrVoice(IArchive* soundArchive, int channel, std::u16string_view n
 // Channel 1 or 2: stops what it plays and starts the effect at the effect level.
 void PlayEffect(IArchive* soundArchive, int channel, std::u16string_view name, bool looping);
 
+// True while channel 0..3 plays (the page end's auto mode waits for the voice).
+bool IsChannelPlaying(int channel);
 // Stops channel 0..3 (traced when it played something).
 void StopGameChannel(int channel);
 // Stops the four channels; with `forgetNames` the remembered names are cleared too, so

@@ -70,11 +70,13 @@ TextScript::ScriptStateNode* ScriptStateGroup_App::CreateNode() {
 }
 
 int ScriptStateGroup_App::Run(int page) {
-    if (g_nRunDepth > 0) {
-        RunDepth depth;
-        return ScriptStateGroup::Run(page);
-    }
+    const bool outermost = g_nRunDepth == 0;
     RunDepth depth;
+    const int result = outermost ? RunInScene(page) : ScriptStateGroup::Run(page);
+    return result == 2 ? 2 + RequestedLoadSlot : result;
+}
+
+int ScriptStateGroup_App::RunInScene(int page) {
     ResetRunState();
     DebugJumpPending = 0;
     int result = 0;
@@ -92,7 +94,6 @@ int ScriptStateGroup_App::Run(int page) {
     TearDownScene();
     StopGameChannels(false);
     RunFrameOutsideScript();
-    if (result == 2) result = 2 + RequestedLoadSlot;
     return result;
 }
 

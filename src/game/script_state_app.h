@@ -70,6 +70,10 @@ public:
     int DebugJumpPending = 0;
 
 private:
+    // The outermost run: the scene built, the stage restored, the script run, the scene
+    // torn down and one frame run; the base Run's result.
+    int RunInScene(int page);
+
     std::string m_requestedFile;   // the bytes of the last Request 20481
 };
 

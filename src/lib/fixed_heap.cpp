@@ -15,29 +15,29 @@ constexpr uint32_t RoundUp(size_t value, size_t multiple) {
 
 }  // namespace
 
-uint32_t FixedHeapPage::BlockCountFor(size_t pageBytes, uint32_t blockSize) {
+uint32_t FixedHeapPage::BlockCountFor(size_t pageBytes, uint32_t blockSize, size_t alignment) {
     if (8 * pageBytes <= kBlockCountBias) return 0;
     uint32_t count = static_cast<uint32_t>((8 * pageBytes - kBlockCountBias) / (8 * size_t{blockSize} + 1));
-    if (count > 0 && FirstBlockOffset(count) + size_t{count} * blockSize > pageBytes) --count;
+    if (count > 0 && FirstBlockOffset(count, alignment) + size_t{count} * blockSize > pageBytes) --count;
     return count;
 }
 
-std::unique_ptr<FixedHeapPage> FixedHeapPage::Create(size_t pageBytes, uint32_t blockSize) {
-    if (BlockCountFor(pageBytes, blockSize) == 0) return nullptr;
+std::unique_ptr<FixedHeapPage> FixedHeapPage::Create(size_t pageBytes, uint32_t blockSize, size_t alignment) {
+    if (BlockCountFor(pageBytes, blockSize, alignment) == 0) return nullptr;
     void* memory = std::malloc(pageBytes);
     if (!memory) return nullptr;
     std::unique_ptr<FixedHeapPage> page(new FixedHeapPage);
-    if (!page->SetUp(memory, pageBytes, blockSize)) return nullptr;
+    if (!page->SetUp(memory, pageBytes, blockSize, alignment)) return nullptr;
     return page;
 }
 
-bool FixedHeapPage::SetUp(void* mem_top, size_t mem_size, uint32_t blockSize) {
+bool FixedHeapPage::SetUp(void* mem_top, size_t mem_size, uint32_t blockSize, size_t alignment) {
     m_pMem = static_cast<std::byte*>(mem_top);
     m_nMemSize = static_cast<uint32_t>(mem_size);
     m_nBlockSize = blockSize;
-    m_nBlocks = BlockCountFor(mem_size, blockSize);
+    m_nBlocks = BlockCountFor(mem_size, blockSize, alignment);
     m_pBitmap = reinterpret_cast<uint8_t*>(m_pMem + kBitmapOffset);
-    m_pFirst = m_pMem + FirstBlockOffset(m_nBlocks);
+    m_pFirst = m_pMem + FirstBlockOffset(m_nBlocks, alignment);
     // The report prints the checked expression, so it is written as the report words it.
     char* end = reinterpret_cast<char*>(m_pFirst) + size_t{m_nBlocks} * m_nBlockSize;
     TAMSEL_ASSERT(end <= static_cast<char*>(mem_top) + mem_size, "fixheap", 70);
@@ -95,6 +95,7 @@ bool FixedHeapPage::Free(void* block) {
 
 FixedHeap::FixedHeap(size_t requestedBlockSize, size_t blocksPerPage, size_t alignment)
     : m_nBlockSize(RoundUp(requestedBlockSize ? requestedBlockSize : 1, alignment < 4 ? 4 : alignment)),
+      m_nAlignment(alignment < 4 ? 4 : alignment),
       m_nPageBytes(blocksPerPage * m_nBlockSize) {
     m_pages.reserve(kReservedPages);
     std::lock_guard lock(m_lock);
@@ -102,7 +103,7 @@ FixedHeap::FixedHeap(size_t requestedBlockSize, size_t blocksPerPage, size_t ali
 }
 
 FixedHeapPage* FixedHeap::AddPage() {
-    std::unique_ptr<FixedHeapPage> page = FixedHeapPage::Create(m_nPageBytes, m_nBlockSize);
+    std::unique_ptr<FixedHeapPage> page = FixedHeapPage::Create(m_nPageBytes, m_nBlockSize, m_nAlignment);
     if (!page) return nullptr;
     m_pages.push_back(std::move(page));
     return m_pages.back().get();

@@ -28,9 +28,10 @@ public:
     static constexpr size_t kBitmapOffset = 48;
     static constexpr size_t kBlockCountBias = 415;
 
-    // Makes a page of `pageBytes` bytes for blocks of `blockSize` (a multiple of 4); null
-    // when the memory cannot be had or not one block would fit.
-    static std::unique_ptr<FixedHeapPage> Create(size_t pageBytes, uint32_t blockSize);
+    // Makes a page of `pageBytes` bytes for blocks of `blockSize` (a multiple of 4) whose
+    // addresses are multiples of `alignment` (4 or a larger power of two, which divides the
+    // block size); null when the memory cannot be had or not one block would fit.
+    static std::unique_ptr<FixedHeapPage> Create(size_t pageBytes, uint32_t blockSize, size_t alignment = 4);
     ~FixedHeapPage();
     FixedHeapPage(const FixedHeapPage&) = delete;
     FixedHeapPage& operator=(const FixedHeapPage&) = delete;
@@ -42,10 +43,13 @@ public:
     bool Free(void* block);
 
     // Number of blocks N a page of `pageBytes` holds for blocks of `blockSize`.
-    static uint32_t BlockCountFor(size_t pageBytes, uint32_t blockSize);
-    // Offset of the first block for a page of N blocks.
-    static size_t FirstBlockOffset(uint32_t blockCount) {
-        return 4 * ((BitmapBytes(blockCount) + 54) / 4);
+    static uint32_t BlockCountFor(size_t pageBytes, uint32_t blockSize, size_t alignment = 4);
+    // Offset of the first block for a page of N blocks.  Blocks aligned beyond 4 bytes (a
+    // record holding pointers on a 64-bit machine) start at the next multiple of the
+    // alignment; the page memory itself is aligned for any type.
+    static size_t FirstBlockOffset(uint32_t blockCount, size_t alignment = 4) {
+        const size_t offset = 4 * ((BitmapBytes(blockCount) + 54) / 4);
+        return (offset + alignment - 1) / alignment * alignment;
     }
 
     uint32_t BlockCount() const { return m_nBlocks; }
@@ -56,7 +60,7 @@ public:
 private:
     FixedHeapPage() = default;
     static size_t BitmapBytes(uint32_t blockCount) { return (blockCount + 7) / 8; }
-    bool SetUp(void* mem_top, size_t mem_size, uint32_t blockSize);
+    bool SetUp(void* mem_top, size_t mem_size, uint32_t blockSize, size_t alignment);
 
     std::byte* m_pMem = nullptr;    // the memory block
     uint32_t m_nMemSize = 0;        // its size in bytes
@@ -94,6 +98,7 @@ private:
 
     mutable std::mutex m_lock;
     uint32_t m_nBlockSize;
+    size_t m_nAlignment;
     size_t m_nPageBytes;
     std::vector<std::unique_ptr<FixedHeapPage>> m_pages;  // in creation order
     FixedHeapPage* m_pCurrent = nullptr;                   // served the last allocation

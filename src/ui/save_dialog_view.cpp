@@ -17,8 +17,10 @@ using Texts = SaveDialogTexts;
 
 constexpr int kCommentChars = 32;   // the edit takes 32 characters
 constexpr int kVisibleRows = 16;
-// Columns of the list lines where the headings stand: slot, save time, comment.
-constexpr int kTimeColumn = 4;
+// Columns of the list lines where the headings stand: the slot heading over the marker
+// and number, the time heading after it (the heading is eight columns wide, the date
+// starts at column 4), the comment heading over the comment.
+constexpr int kTimeHeadingColumn = 9;
 constexpr int kCommentColumn = 24;
 
 // Keeps the edit at 32 characters (code points), as the edit control's limit does.
@@ -75,6 +77,7 @@ void SaveDialogView::Draw() {
                                     ImGuiWindowFlags_NoSavedSettings)) {
         return;
     }
+    m_bEditTookEnter = false;
     DrawList();
     ImGui::SameLine();
     ImGui::BeginGroup();
@@ -82,16 +85,30 @@ void SaveDialogView::Draw() {
     DrawCommentEdit();
     DrawButtons();
     ImGui::EndGroup();
+    DrawDialogKeys();
     ImGui::EndPopup();
+}
+
+// As in any dialog, Enter presses the default button and Escape cancels, wherever the
+// focus is (Enter in the comment edit is the edit's own, see DrawCommentEdit).
+void SaveDialogView::DrawDialogKeys() {
+    if (m_bEditTookEnter || ImGui::IsAnyItemActive() || !ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows)) return;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) && m_screen.okEnabled) {
+        Queue([this] { m_model.Press(PlainCaption(Texts::kOk)); });
+    } else if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        Queue([this] { m_model.Press(PlainCaption(Texts::kCancel)); });
+    }
 }
 
 void SaveDialogView::DrawList() {
     ListFont font;
     const float cell = ImGui::CalcTextSize(" ").x;
     ImGui::BeginGroup();
-    const float left = ImGui::GetCursorPosX();
+    // The lines start inside the list's border and padding; the headings line up with them.
+    const float left = ImGui::GetCursorPosX() + ImGui::GetStyle().WindowPadding.x + 1;
+    ImGui::SetCursorPosX(left);
     ImGui::TextUnformatted(ShownCaption(Texts::kSlotHeading).c_str());
-    ImGui::SameLine(left + cell * kTimeColumn);
+    ImGui::SameLine(left + cell * kTimeHeadingColumn);
     ImGui::TextUnformatted(ShownCaption(Texts::kTimeHeading).c_str());
     ImGui::SameLine(left + cell * kCommentColumn);
     ImGui::TextUnformatted(ShownCaption(Texts::kCommentHeading).c_str());
@@ -158,6 +175,7 @@ void SaveDialogView::DrawCommentEdit() {
         Queue([this] { m_model.Press(PlainCaption(Texts::kOk)); });
         m_bCommentActive = false;
         m_bFocusList = true;
+        m_bEditTookEnter = true;
         return;
     }
     if (active != m_bCommentActive) {

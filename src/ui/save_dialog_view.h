@@ -77,6 +77,7 @@ private:
     void DrawPreview();
     void DrawCommentEdit();
     void DrawButtons();
+    void DrawDialogKeys();
     void Queue(std::function<void()> action) { m_queued.push_back(std::move(action)); }
 
     DialogModel& m_model;
@@ -88,6 +89,7 @@ private:
     char m_comment[32 * 4 + 1] = {};     // the edit's UTF-8 buffer: 32 characters
     bool m_bCommentActive = false;       // the edit had the keyboard focus last frame
     bool m_bFocusList = true;            // give the list the focus in the next frame
+    bool m_bEditTookEnter = false;       // Enter of this frame was the comment edit's
 };
 
 }  // namespace ui

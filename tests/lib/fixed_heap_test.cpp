@@ -2,6 +2,7 @@
 // release, double and foreign frees, and use from several threads.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <thread>
 #include <vector>
@@ -104,3 +105,22 @@ TEST(FixedHeap, ThreadsShareAHeap) {
 }
 
 }  // namespace
+
+// Records holding pointers need 8-byte addresses: a heap made with that alignment starts
+// its blocks at the next multiple of 8 even where the page layout puts the first block at
+// 4 mod 8 (64-byte blocks, 4,096 to a page: offset 564), and every block stays aligned.
+TEST(FixedHeap, BlocksKeepTheAlignmentTheHeapWasMadeWith) {
+    const uint32_t blocks = lib::FixedHeapPage::BlockCountFor(64 * 4096, 64, 8);
+    EXPECT_EQ(lib::FixedHeapPage::FirstBlockOffset(blocks), 564u);
+    EXPECT_EQ(lib::FixedHeapPage::FirstBlockOffset(blocks, 8), 568u);
+    lib::FixedHeap heap(64, 4096, 8);
+    std::vector<void*> taken;
+    for (int i = 0; i < 5000; ++i) {
+        void* block = heap.Allocate(64);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u) << "block " << i;
+        taken.push_back(block);
+    }
+    for (void* block : taken) EXPECT_TRUE(heap.Free(block));
+}
+
