@@ -95,7 +95,7 @@ std::u16string ScriptPictureMember(IArchive* archive, std::u16string_view name) 
 
 DxSurface32* LoadScriptPicture(IArchive* archive, std::u16string_view name, bool mayBeMissing) {
     const std::u16string path = ScriptPictureMember(archive, name);
-    const std::u16string_view extension = std::u16string_view(path).substr(name.size());
+    const std::u16string_view extension = path.empty() ? u"" : std::u16string_view(path).substr(name.size());
     if (extension == kJpg) return LoadJpeg(archive, path, name);
     if (extension == kTif) return LoadTiff(archive, path);
     if (extension == kPng) return DxDraw::LoadSurfaceArchive_Dx(archive, path);
