@@ -65,7 +65,7 @@ void SetChannelLevel(int channel, int level) {
 
 void PlayVoiceAtLevel(IArchive* soundArchive, std::u16string_view name, int level) {
     StopGameChannel(kVoiceChannel);
-    StartOnChannel(soundArchive, kVoiceChannel, u"voice/", name, false, level);
+    StartOnChannel(soundArchive, kVoiceChannel, name, false, level);
 }
 
 void PlayMusicOrVoice(IArchive* soundArchive, int channel, std::u16string_view name, bool restoring) {
