@@ -75,6 +75,15 @@ bool IsGameCommandName(const std::string& name) {
     return false;
 }
 
+// The trace lines of event `ev`, in order.
+std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"ev\":\"" + ev + "\"") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 TEST(DemoRun, TheDemoGamePlaysToItsEndOrNamesTheFirstCommandItCannotRun) {
     ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
     const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-demo-" + std::to_string(getpid()));
@@ -85,9 +94,21 @@ TEST(DemoRun, TheDemoGamePlaysToItsEndOrNamesTheFirstCommandItCannotRun) {
     EXPECT_EQ(run.err.find("データがありません"), std::string::npos) << run.err;
     const std::string refused = RefusedCommand(run.err);
     if (refused.empty()) {
+        // The whole story: every scene unlocked in order, the pictures, music and text in
+        // between, the ending with its roll, and back to the title.
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.trace.find(R"("ev":"ending")"), std::string::npos) << "the story ran to its END:\n" << run.trace;
-        EXPECT_NE(run.trace.find(R"("file":"_start.txt","mode":1})"), std::string::npos) << "back to the title";
+        std::vector<std::string> scenes;
+        for (const std::string& line : Events(run.trace, "scene")) scenes.push_back(line.substr(line.find("\"name\"")));
+        EXPECT_EQ(scenes, (std::vector<std::string>{R"("name":"SC01"})", R"("name":"SC02"})", R"("name":"SC03"})",
+                                                    R"("name":"SC04"})"}));
+        const std::vector<std::string> endings = Events(run.trace, "ending");
+        ASSERT_EQ(endings.size(), 1u) << run.trace;
+        EXPECT_NE(endings[0].find(R"("roll":true})"), std::string::npos) << endings[0];
+        for (const char* ev : {"picture", "music", "text", "page"})
+            EXPECT_FALSE(Events(run.trace, ev).empty()) << "the story shows and plays: no " << ev << " event";
+        const std::vector<std::string> runs = Events(run.trace, "scenario");
+        ASSERT_EQ(runs.size(), 2u) << run.trace;
+        EXPECT_NE(runs[1].find(R"("file":"_start.txt","mode":1})"), std::string::npos) << "back to the title";
     } else {
         EXPECT_EQ(run.exitCode, 1) << "a command this build cannot run ends the game as a fatal error";
         EXPECT_TRUE(IsGameCommandName(refused)) << "the report names the command: " << refused;
