@@ -9,8 +9,9 @@
 //    clicks "start" and runs until the first message has been typed to its end (the frame
 //    of its "text" event, a bound above the first character), each the fastest of
 //    interleaved rounds; the difference is the cost of the way from the click into the
-//    story.  Virtual time does not count (the headless clock never sleeps).  Goal: at most
-//    20 ms.
+//    story.  Virtual time does not count: the headless clock never sleeps, and the sound
+//    is off (-S), since the music decoded for the seconds that pass is paced by the clock,
+//    not by the way into the story.  Goal: at most 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -175,7 +176,7 @@ double RunCpuSeconds(const DemoGame& game, const std::string& input, const fs::p
     const fs::path script = game.scratch / "in.txt";
     std::ofstream(script) << input;
     fs::remove_all(game.scratch / "user");
-    std::vector<std::string> args = {game.program.string(), "--headless", "--game", game.packed.string(),
+    std::vector<std::string> args = {game.program.string(), "--headless", "-S", "--game", game.packed.string(),
                                      "--user-dir", (game.scratch / "user").string(), "--input", script.string()};
     if (!trace.empty()) args.insert(args.end(), {"--trace", trace.string()});
     std::vector<char*> argv;
