@@ -36,13 +36,15 @@ struct Outcome {
 };
 
 // Plays the demo game with a player who clicks the title's "start" (at (520, 348)), then
-// in the middle of the screen at every wait.
+// at every wait in turn on the first line of a choice (400, 160) and on the middle of the
+// screen (300, 300, on the turn screen's B or AB button): a page takes either click, a
+// choice or the turn screen waits for the one that hits.
 Outcome PlayDemo(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream script(dir / "in.txt");
     script << "sync\nanswer ok\nclick 600 360\n";
-    for (int i = 0; i < 400; ++i) script << "sync\nclick 400 300\n";
+    for (int i = 0; i < 400; ++i) script << (i % 2 == 0 ? "sync\nclick 400 160\n" : "sync\nclick 300 300\n");
     script.close();
     const std::string command = "timeout 300 " TAMSEL_BINARY_DIR "/tamsel --headless --game '" + kGame.string() +
                                 "' --user-dir '" + (dir / "user").string() + "' --input '" +
