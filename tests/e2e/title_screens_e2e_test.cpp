@@ -37,7 +37,7 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override { if (!HasFailure()) fs::remove_all(m_dir); }
 
     GameRun Play(const std::string& name, const std::string& input) {
         std::ofstream(m_dir / (name + ".in")) << input;
@@ -109,9 +109,10 @@ TEST_F(TitleScreensE2E, LogoTitleManualMenusAlbumReplayThenTheStoryAndAReplayedS
     EXPECT_LT(Find(first, {R"("ev":"msgbox")"}), 0) << "no picture was missing: " << All(first);
     for (const char* shot : {"title_lit.png", "manual.png", "album.png", "replay.png"}) ExpectScreenshot(shot);
 
-    // 2. The story from "start", clicking in the middle of the screen at every wait.
+    // 2. The story from "start", clicking at every wait above the message window, at
+    // heights that meet every choice's lines and the turn screen's buttons in turn.
     std::string story = "sync\n" + ItemClick(1);
-    for (int i = 0; i < 300; ++i) story += "sync\nclick 400 300\n";
+    for (int i = 0; i < 700; ++i) story += "sync\nclick 300 " + std::to_string(150 + i % 7 * 30) + "\n";
     const GameRun second = Play("story", story);
     const int started = Find(second, {R"("ev":"title")", R"("result":1})"});
     ASSERT_GE(started, 0) << All(second);
@@ -126,12 +127,17 @@ TEST_F(TitleScreensE2E, LogoTitleManualMenusAlbumReplayThenTheStoryAndAReplayedS
             << "the story stops only at a command this build has no module for: " << All(second);
     }
 
-    // 3. The replay of SC01 (unlocked by the story), played to its SED, back to the page.
-    std::string replay = "sync\n" + ItemClick(4) + "sync\n" + ItemClick(1) + "sync\nclick 150 180\n";
+    // 3. The album with the pictures the story showed (EVA is the first thumbnail), then
+    // the replay of SC01 (unlocked by the story), played to its SED, back to the page.
+    std::string replay = "sync\n" + ItemClick(4) + "sync\n" + ItemClick(0) +
+                         "sync\nshot album_played.png\nclick 150 180\nsync\nshot album_view.png\nrclick 400 300\n"
+                         "sync\nrclick 400 300\nsync\n" + ItemClick(1) + "sync\nclick 150 180\n";
     for (int i = 0; i < 40; ++i) replay += "sync\nclick 400 300\n";
     replay += "sync\nrclick 400 300\nsync\nrclick 400 300\nsync\n" + ItemClick(5) + "frames 40\n";
     const GameRun third = Play("replay", replay);
     ASSERT_EQ(third.exitCode, 0) << All(third);
+    ExpectScreenshot("album_played.png");
+    if (ending >= 0) ExpectScreenshot("album_view.png");
     const int begins = Find(third, {R"("ev":"replay")", R"("scene":"SC01")", R"("end":false)"});
     ASSERT_GE(begins, 0) << All(third);
     EXPECT_GT(Find(third, {R"("ev":"text")"}, begins), begins) << "the scene's messages";
