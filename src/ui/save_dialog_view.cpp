@@ -53,7 +53,10 @@ private:
 }  // namespace
 
 SaveDialogView::SaveDialogView(DialogModel& model, const SaveDialogScreen& screen)
-    : m_model(model), m_screen(screen) {}
+    : m_model(model), m_screen(screen) {
+    // The list's face is loaded on first use, which has to be outside the ImGui frame.
+    port::imgui_host::FixedPitchFont();
+}
 
 SaveDialogView::~SaveDialogView() { port::imgui_host::DestroyTexture(m_pTexture); }
 
@@ -156,7 +159,9 @@ void SaveDialogView::DrawPreview() {
 }
 
 void SaveDialogView::DrawCommentEdit() {
-    if (m_nShownComment != m_screen.commentRevision && !m_bCommentActive) {
+    // The model's text replaces the edit's whenever the model changed it: a new selection
+    // (whose click has taken the focus from the edit) or the echo of the edit's own text.
+    if (m_nShownComment != m_screen.commentRevision) {
         std::strncpy(m_comment, m_screen.comment.c_str(), sizeof m_comment - 1);
         m_nShownComment = m_screen.commentRevision;
     }
