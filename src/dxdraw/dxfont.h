@@ -103,6 +103,13 @@ enum : int {
     TEXT_EV_SCROLL = 4,   // before the area scrolls; non-zero keeps the pixels in place
 };
 
+// The colour fields of DxTextData hold red and blue swapped (0x00BBGGRR, the order of
+// the drawing code's colour words); callers that think in 0xRRGGBB convert with this
+// (the same swap both ways).
+constexpr uint32_t SwapRedAndBlue(uint32_t colour) {
+    return (colour & 0x00FF00) | ((colour & 0xFF) << 16) | ((colour >> 16) & 0xFF);
+}
+
 using TextCallback = int (*)(DxTextData* text, DxSurface* surface, int event, uint32_t character);
 
 class DxTextData {
@@ -113,7 +120,7 @@ public:
     TextBeginState state;
     RECT rect{0, 0, 0, 0};        // the text area, in surface coordinates
     int cursorX = 0, cursorY = 0; // relative to the area's top-left
-    uint32_t textColor = 0xFFFFFF;
+    uint32_t textColor = 0xFFFFFF;   // the three colours 0x00BBGGRR (SwapRedAndBlue)
     uint32_t shadowColor = 0;
     uint32_t outlineColor = 0;
     uint32_t flags = 0;

@@ -74,8 +74,8 @@ void DrawWithEffects(DxTextData& text, int x, int y, int w, int h) {
     DxFont& font = *text.pFont;
     const bool bold = text.flags & TEXT_BOLD;
     const bool outline = text.flags & (TEXT_OUTLINE | TEXT_OUTLINE_ONLY);
-    auto blend = [&](int px, int py, uint32_t color) {
-        font.BlendGlyph(text.state, px, py, w, h, color);
+    auto blend = [&](int px, int py, uint32_t stored) {
+        font.BlendGlyph(text.state, px, py, w, h, SwapRedAndBlue(stored));
     };
     if (text.flags & TEXT_SHADOW) {
         // An outlined shadow adds the whole 3 × 3 block, (x + 1, y + 1) included, so that

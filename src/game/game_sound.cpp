@@ -23,11 +23,6 @@ std::array<ChannelState, sound::kChannelCount>& Channels() {
     return channels;
 }
 
-bool IsChannelPlaying(int channel) {
-    const int playId = sound::ChannelPlayId(channel);
-    return playId >= 0 && sound::IsPlaying(playId) != 0;
-}
-
 void TraceChannel(int channel, std::u16string_view name, bool looping) {
     if (channel == kMusicChannel || channel == kVoiceChannel) {
         lib::TraceEvent(channel == kMusicChannel ? "music" : "voice").Str("name", name);
@@ -57,12 +52,22 @@ bool VoicesSuppressed() {
 
 }  // namespace
 
+bool IsChannelPlaying(int channel) {
+    const int playId = sound::ChannelPlayId(channel);
+    return playId >= 0 && sound::IsPlaying(playId) != 0;
+}
+
 const RememberedSound& RememberedChannel(int channel) { return Channels()[channel]; }
 
 void SetChannelLevel(int channel, int level) {
     Channels()[channel].level = level;
     const int playId = sound::ChannelPlayId(channel);
     if (playId >= 0) sound::SetPlayVolume(playId, sound::LevelToAttenuation(level));
+}
+
+void PlayVoiceAtLevel(IArchive* soundArchive, std::u16string_view name, int level) {
+    StopGameChannel(kVoiceChannel);
+    StartOnChannel(soundArchive, kVoiceChannel, u"voice/", name, false, level);
 }
 
 void PlayMusicOrVoice(IArchive* soundArchive, int channel, std::u16string_view name, bool restoring) {

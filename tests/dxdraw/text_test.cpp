@@ -246,7 +246,7 @@ TEST_F(Text, OutlineOnlyLeavesTheGlyphColourOut) {
     auto outlineOnly = MakeSurface(60, 40);
     text_.rect = RECT{4, 4, 60, 40};
     text_.textColor = 0x00FF00;
-    text_.outlineColor = 0xFF0000;
+    text_.outlineColor = 0x0000FF;   // red, in the stored order
     text_.flags = TEXT_OUTLINE_ONLY;
     ASSERT_TRUE(outlineOnly->DrawChar(text_, u'口'));
     bool green = false, red = false;
@@ -316,7 +316,7 @@ TEST_F(Text, EffectsBlendTheGlyphAtTheirOffsetsInOrder) {
                 for (int y = 0; y < 24; ++y)
                     for (int x = 0; x < 24; ++x)
                         BlendCoveragePixel(expected->PixelAddress(origin + pass.dx + x, origin + pass.dy + y),
-                                           coverage[size_t(y) * 24 + x], pass.color, mode != 0);
+                                           coverage[size_t(y) * 24 + x], SwapRedAndBlue(pass.color), mode != 0);
             DxTextData text;
             text.pFont = font_.get();
             text.flags = effect | mode;
