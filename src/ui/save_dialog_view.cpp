@@ -60,15 +60,6 @@ SaveDialogView::SaveDialogView(DialogModel& model, const SaveDialogScreen& scree
 
 SaveDialogView::~SaveDialogView() { port::imgui_host::DestroyTexture(m_pTexture); }
 
-void SaveDialogView::RunQueuedActions() {
-    std::vector<std::function<void()>> actions;
-    actions.swap(m_queued);
-    for (const std::function<void()>& action : actions) {
-        if (m_model.Closed()) break;
-        action();
-    }
-}
-
 void SaveDialogView::Draw() {
     if (m_model.Closed()) return;
     const std::string title = ShownCaption(m_screen.loadMode ? Texts::kLoadCaption : Texts::kSaveCaption) + "###save";
