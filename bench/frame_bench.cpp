@@ -24,6 +24,8 @@
 #include "lib/frame_input.h"
 #include "lib/ref.h"
 #include "port/port.h"
+#include "game/scene.h"
+#include "game/stage_commands.h"
 
 namespace {
 
@@ -94,6 +96,68 @@ bench::Side CrossFadeFrame() {
         picture->SetParams(params);
         scene->Repaint(false);
         return true;
+    };
+}
+
+// The stage's cross-fade as the game runs it: a scene built on a screen (the stage sprite
+// showing a picture), a new picture composed on the stage surface and committed, which
+// fades it in over 17 frames and shows it in one more.  Each frame repaints what changed.
+// One call is one whole CommitStage, 18 frames.
+constexpr int kCommitFrames = 18;
+
+class StageScene {
+public:
+    StageScene() {
+        screen.CreateBackBuffer(800, 600);
+        context = screen.MakePaintContext(nullptr);
+        game::SetSceneParent(&screen);
+        game::BuildScene();
+        game::StageSurface()->Fill(nullptr, 0x336699, 255);
+        game::ShowStage();
+        s_current = this;
+        lib::SetFrameStepFunction(&Frame);
+        Frame();
+    }
+    ~StageScene() {
+        lib::SetFrameStepFunction(nullptr);
+        game::TearDownScene();
+        game::SetSceneParent(nullptr);
+    }
+    bool CommitPicture() {
+        if (s_current != this) return false;   // two stage scenes cannot run in turns
+        game::StageSurface()->Fill(nullptr, (colour += 0x010203) & 0xFFFFFF, 255);
+        game::StageFlags = game::kStagePicturePending;
+        frames = 0;
+        game::CommitStage();
+        return frames == kCommitFrames;
+    }
+
+    DxScreenSurface32 screen;
+    PaintContext context;
+    uint32_t colour = 0xCC8844;
+    int frames = 0;
+
+private:
+    static void Frame() {
+        s_current->screen.Redraw(false, s_current->context, false);
+        s_current->screen.CommitFrame();
+        ++s_current->frames;
+    }
+    static inline StageScene* s_current = nullptr;
+};
+
+bench::Side CommitStageFade() {
+    auto scene = std::make_shared<StageScene>();
+    return [scene] { return scene->CommitPicture(); };
+}
+
+// As many cross-fade frames as a CommitStage runs, so the ratio is one frame to one.
+bench::Side CrossFadeFramesOfOneCommit() {
+    bench::Side frame = CrossFadeFrame();
+    return [frame] {
+        bool ok = true;
+        for (int i = 0; i < kCommitFrames; ++i) ok &= frame();
+        return ok;
     };
 }
 
@@ -180,11 +244,14 @@ int main(int argc, char** argv) {
     double idle = reporter.Time("BM_HeadlessStaticFrame") / 1000.0;
     const bench::SideBySide oneVsFull = bench::BestOfInterleaved(OneSpriteChanges(), FullRepaintOfTheSameScene());
     const bench::SideBySide fadeVsPixman = bench::BestOfInterleaved(CrossFadeFrame(), PeerPixmanCrossFade());
+    const bench::SideBySide commitVsFade = bench::BestOfInterleaved(CommitStageFade(), CrossFadeFramesOfOneCommit());
     bench::PrintSideBySide("one sprite changes / full repaint", oneVsFull);
     bench::PrintSideBySide("cross-fade frame / pixman's copy and blend", fadeVsPixman);
+    bench::PrintSideBySide("CommitStage's 18 frames / 18 cross-fade frames", commitVsFade);
     bench::PrintGoal("frame_one_sprite_repaint", one, "us", "<=", 30);
     bench::PrintGoal("frame_one_sprite_vs_full_repaint", oneVsFull.Ratio(), "x", "<=", 0.05);
     bench::PrintGoal("frame_cross_fade", fade < 0 ? -1.0 : fade / 1000.0, "ms", "<=", 0.8);
+    bench::PrintGoal("commit_stage_fade_frame_vs_cross_fade", commitVsFade.Ratio(), "x", "<=", 1.2);
     bench::PrintGoal("frame_headless_static_fps", idle <= 0 ? -1.0 : 1e6 / idle, "frames/s", ">=", 20000);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "game/game_commands.h"
 #include "game/scene.h"
 #include "game/settings.h"
+#include "game/title_screen.h"
 #include "game/sound_levels.h"
 #include "lib/act.h"
 #include "lib/assert.h"
@@ -158,6 +159,7 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
     InstallAssertReport();
     game::DebugLevel = options.debugLevel;
     game::RegisterGameCommands();
+    game::InstallTitleScreens();
     game::SetSceneParent(devices.screen);
     return RunGame(game);
 }

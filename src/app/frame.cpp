@@ -5,7 +5,12 @@
 #include "app/menu_bar_host.h"
 #include "dxdraw/screen_display.h"
 #include "game/save_paths.h"
+#include "game/debug_window.h"
+#include "game/hero_name.h"
 #include "game/settings.h"
+#include "game/sound_settings.h"
+#include "game/step_back.h"
+#include "game/system_settings.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/diag.h"
 #include "lib/errors.h"
@@ -14,6 +19,7 @@
 #include "lib/trace.h"
 #include "ui/accelerators.h"
 #include "ui/command_registry.h"
+#include "ui/dialog_stack.h"
 #include "ui/menu_model.h"
 
 namespace app {
@@ -63,9 +69,15 @@ void GameFrame::PostCommand(int id) { m_commands.push_back(id); }
 
 // A command whose item is greyed is not carried out, as a greyed item or its accelerator
 // sends nothing.
+// While a modal dialog is open the window is disabled: neither its menu nor its
+// accelerators send anything.
 void GameFrame::OnCommand(int id) {
     if (Menu().IsGrayed(id)) {
         lib::DebugPrintf("menu command %d ignored: its item is greyed\n", id);
+        return;
+    }
+    if (TopDialog() != nullptr) {
+        lib::DebugPrintf("menu command %d ignored: a dialog is open\n", id);
         return;
     }
     lib::TraceEvent("menu").Int("id", id);
@@ -204,6 +216,8 @@ void GameFrame::Step() {
     if (m_pObserver != nullptr) m_pObserver->AfterFrame();
 }
 
+bool GameFrame::FullScreen() const { return m_pDisplay != nullptr && !m_pDisplay->IsWindowed(); }
+
 void GameFrame::SwitchFullScreen() {
     if (m_pDisplay == nullptr) return;
     if (m_pDisplay->IsWindowed()) {
@@ -259,12 +273,18 @@ void RegisterFrameCommands() {
         Menu().CheckRadio(kCmdDrawNormal, kCmdDrawAuto, id);
         Frame().SetSkipFrame(game::DrawSpeedOfCommand(id)->skipFrame);
     });
+    // Without a page to go back to (the title, the scene replay) the step back does nothing.
     commands.Register(kCmdStepBack, [](int) {
+        if (!game::CanStepBack()) return;
         port::MsgAnswer answer = lib::ShowMessageBox(
             u"確認", u"シナリオを少し戻ります。よろしいですか？", port::MsgButtons::YesNo,
             port::MsgIcon::Question);
         if (answer == port::MsgAnswer::Yes) Frame().PendingRequest = kRequestStepBack;
     });
+    commands.Register(kCmdSoundSettings, [](int) { game::ShowSoundSettings(); });
+    commands.Register(kCmdSystemSettings, [](int) { game::ShowSystemSettings(Frame().FullScreen()); });
+    commands.Register(kCmdHeroName, [](int) { game::ShowHeroNameDialog(); });
+    commands.Register(kCmdDebugWindow, [](int) { game::ShowDebugWindow(); });
     commands.RegisterRange(kCmdTextSlow, kCmdTextFastest, [](int id) {
         Menu().CheckRadio(kCmdTextSlow, kCmdTextFastest, id);
         game::Config().SetMessageWait(game::TextSpeedIndex(id));

@@ -77,6 +77,8 @@ public:
     // kCmdToggleFullScreen: between window and full screen, with the menu bar taken off the
     // window for full screen and put back when the result is window mode.
     void SwitchFullScreen();
+    // True while the display is in full screen.
+    bool FullScreen() const;
     // Full screen: the menu bar shows while the cursor is in the top two rows of the
     // client area, and stays while it is in use: the cursor on the bar or a popup, or a
     // popup open.  (A window's menu bar lies outside the client area, so the cursor on it
@@ -127,8 +129,9 @@ void PumpMessages();
 // trace event {"ev":"quit"}.
 [[noreturn]] void ThrowQuit(int line);
 
-// The commands this layer serves: quit, full screen, back to title, the drawing, text and
-// auto speeds, step back (ui/menu_command.h).
+// The commands of the window's menu (ui/menu_command.h): quit, full screen, back to
+// title, save, load, the drawing, text and auto speeds, step back, the sound and system
+// settings, the hero's name and the debug window.
 void RegisterFrameCommands();
 
 // Ends a harness run with an exit code (input script, frame limit); thrown through the

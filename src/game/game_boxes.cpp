@@ -1,13 +1,12 @@
 #include "game/game_boxes.h"
 
 #include "dxdraw/draw_tree.h"
-#include "dxdraw/dxfont.h"
 #include "game/hover_tracker.h"
 #include "game/interface_resources.h"
 #include "game/scene.h"
+#include "game/text_view.h"
 #include "game/text_width.h"
 #include "lib/frame_input.h"
-#include "lib/ref.h"
 
 namespace game {
 namespace {
@@ -16,7 +15,6 @@ constexpr char16_t kBoxFace[] = u"ＭＳ 明朝";
 constexpr int kBoxFontSize = 32;
 constexpr uint32_t kBoxPanelMode = 0x10002;     // the panel's blend: half opacity over the game
 constexpr int16_t kBoxPanelOpacity = 128;
-constexpr uint32_t kTextFlags = DxDraw::TEXT_BOLD | DxDraw::TEXT_SHADOW;   // a text view's own
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kHighlight = 0xFF0000;
 constexpr int kTextViewWidth = 720;
@@ -28,54 +26,48 @@ struct BoxLayout {
     int panelX, panelY;
     int textHeight;
     int textX, textY;
-    uint32_t textFlags;
+    uint32_t addedTextFlags;   // besides the view's own bold and shadow
 };
 
-constexpr BoxLayout kNoticeLayout{{72, 240, 656, 282}, 108, 340, 42, 40, 344, kTextFlags | DxDraw::TEXT_ANTIALIAS};
+constexpr BoxLayout kNoticeLayout{{72, 240, 656, 282}, 108, 340, 42, 40, 344, DxDraw::TEXT_ANTIALIAS};
 constexpr BoxLayout kQuestionLayout{{72, 240, 656, 322}, 108, 148, 126, 40, 152,
-                                    kTextFlags | DxDraw::TEXT_ANTIALIAS | DxDraw::TEXT_PROPORTIONAL};
+                                    DxDraw::TEXT_ANTIALIAS | DxDraw::TEXT_PROPORTIONAL};
 
 // The panel and the text view of a box on the screen, for the lifetime of the object.
 class ScreenBox {
 public:
-    explicit ScreenBox(const BoxLayout& layout) : m_font(new DxDraw::DxFont()) {
-        m_font->SetFont(kBoxFace, kBoxFontSize);
+    explicit ScreenBox(const BoxLayout& layout)
+        : m_pView(new TextScript::DxMessView2(kTextViewWidth, layout.textHeight)) {
         DxDraw::DxDrawGroup* screen = SceneParent();
         MakePanel(layout, screen);
-        m_pText = new DxDraw::DxSurfaceSprite32(kTextViewWidth, layout.textHeight);
-        m_pText->SetPosition(layout.textX, layout.textY);
-        m_text.pFont = m_font.get();
-        m_text.flags = layout.textFlags;
-        m_text.rect = DxDraw::RECT{0, 0, kTextViewWidth, layout.textHeight};
-        if (screen != nullptr) screen->AddChild(m_pText);
+        m_pView->SetTextFont(kBoxFontSize, 0, kBoxFace);
+        m_pView->SetTextFlags(m_pView->GetTextFlags() | layout.addedTextFlags);
+        m_pView->SetPosition(layout.textX, layout.textY);
+        if (screen != nullptr) screen->AddChild(m_pView);
     }
     ~ScreenBox() {
-        m_pText->Release();
+        m_pView->Release();
         if (m_pPanel != nullptr) m_pPanel->Destroy();
     }
     ScreenBox(const ScreenBox&) = delete;
     ScreenBox& operator=(const ScreenBox&) = delete;
 
     int Measure(std::u16string_view text) {
-        m_text.Begin(m_pText);
-        const int width = m_text.MeasureString(text);
-        m_text.End();
+        DxDraw::DxTextData state = m_pView->TextState();
+        state.Begin(m_pView);
+        const int width = state.MeasureString(text);
+        state.End();
         return width;
     }
-    // Draws `text` with its top-left at (x, y) of the view in 0xRRGGBB.
-    void Draw(std::u16string_view text, int x, int y, uint32_t color) {
-        m_text.cursorX = x;
-        m_text.cursorY = y;
-        m_text.textColor = color;
-        m_text.Begin(m_pText);
-        for (char16_t c : text) m_pText->DrawChar(m_text, c);
-        m_text.End();
-        m_pText->Invalidate(DxDraw::kDirtyContent);
+    // Draws `text` at once with its top-left at (x, y) of the view, in 0xRRGGBB.
+    void Draw(std::u16string_view text, int x, int y, uint32_t rgb) {
+        m_pView->SetCursor(x, y);
+        m_pView->DrawTextNow(rgb, 0, text);
     }
     // Makes `area` of the view transparent again.
     void Clear(const DxDraw::RECT& area) {
-        m_pText->Fill(&area, 0, 0);
-        m_pText->Invalidate(DxDraw::kDirtyContent);
+        m_pView->Fill(&area, 0, 0);
+        m_pView->Invalidate(DxDraw::kDirtyContent);
     }
 
 private:
@@ -94,10 +86,8 @@ private:
         screen->AddChild(m_pPanel);
     }
 
-    lib::Ref<DxDraw::DxFont> m_font;
     DxDraw::DxSprite* m_pPanel = nullptr;
-    DxDraw::DxSurfaceSprite32* m_pText = nullptr;
-    DxDraw::DxTextData m_text;
+    TextScript::DxMessView2* m_pView;
 };
 
 // The answers of the question: text, place in the view, click area on the screen.

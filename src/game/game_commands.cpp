@@ -1,5 +1,6 @@
 #include "game/game_commands.h"
 
+#include "game/choice.h"
 #include "game/flow_commands.h"
 #include "game/sound_commands.h"
 #include "game/stage_commands.h"
@@ -13,6 +14,7 @@ void RegisterGameCommands() {
     RegisterStageCommands();
     RegisterSoundCommands();
     RegisterTurnScreenCommands();
+    RegisterChoiceCommands();
     RegisterTextCommands();
 }
 

@@ -65,6 +65,11 @@ void SetChannelLevel(int channel, int level) {
     if (playId >= 0) sound::SetPlayVolume(playId, sound::LevelToAttenuation(level));
 }
 
+void PlayVoiceAtLevel(IArchive* soundArchive, std::u16string_view name, int level) {
+    StopGameChannel(kVoiceChannel);
+    StartOnChannel(soundArchive, kVoiceChannel, u"voice/", name, false, level);
+}
+
 void PlayMusicOrVoice(IArchive* soundArchive, int channel, std::u16string_view name, bool restoring) {
     const Settings& settings = Config().settings;
     if (channel == kVoiceChannel) {

@@ -32,6 +32,9 @@ void SetChannelLevel(int channel, int level);
 // is held; either way the voice playing before is stopped.  Music already playing under
 // the same name (any case) goes on without a restart.
 void PlayMusicOrVoice(IArchive* soundArchive, int channel, std::u16string_view name, bool restoring);
+// Channel 3: stops the voice and starts `name` once at `level`, whatever the voice switch
+// and the skip say (the sound settings' voice test).
+void PlayVoiceAtLevel(IArchive* soundArchive, std::u16string_view name, int level);
 // Channel 1 or 2: stops what it plays and starts the effect at the effect level.
 void PlayEffect(IArchive* soundArchive, int channel, std::u16string_view name, bool looping);
 

@@ -52,7 +52,9 @@ void SetMessageWindowFactory(MessageWindowFactory factory);
 
 // The group the scene is built in (the screen); set at start-up, null at shutdown.
 void SetSceneParent(DxDraw::DxDrawGroup* parent);
-// That group: what is added to it after the scene stands over the whole scene.
+// That group: what is added to it after the scene stands over the whole scene; the
+// screens shown around the story (the title, the logo, the album) put their sprites on
+// top of it.  Null outside the game.
 DxDraw::DxDrawGroup* SceneParent();
 
 // Builds the scene: the stage surface filled black, StageFlags = kStagePlainColour, the

@@ -11,7 +11,9 @@
 #include "game/scene.h"
 #include "game/script_text.h"
 #include "game/stage_restore.h"
+#include "game/step_back.h"
 #include "game/timed_frames.h"
+#include "lib/errors.h"
 #include "lib/fixed_heap.h"
 #include "lib/ascii_case.h"
 
@@ -52,9 +54,13 @@ void* ScriptStateNode_App::operator new(size_t size) {
 
 void ScriptStateNode_App::operator delete(void* block) { NodeHeap().Free(block); }
 
+// The end of a page break's work in the outermost run is the start of the next page,
+// where a step back can return to.
 TextScript::ScriptStateNode* ScriptStateNode_App::Execute() {
     if (!IsGameKind(Kind())) return ScriptStateNode::Execute();
-    return WithNodeLine([this] { return DispatchGameCommand(*this); });
+    TextScript::ScriptStateNode* next = WithNodeLine([this] { return DispatchGameCommand(*this); });
+    if (Kind() == TextScript::NodeKind::PageBreak && g_nRunDepth == 1) RecordPageStart(m_nPage);
+    return next;
 }
 
 ScriptStateGroup_App& ScriptStateNode_App::Group() const { return static_cast<ScriptStateGroup_App&>(*Owner()); }
@@ -72,9 +78,26 @@ TextScript::ScriptStateNode* ScriptStateGroup_App::CreateNode() {
 int ScriptStateGroup_App::Run(int page) {
     if (g_nRunDepth > 0) {
         RunDepth depth;
-        return ScriptStateGroup::Run(page);
+        const int result = ScriptStateGroup::Run(page);
+        // The page starts belong to the outermost run: it is the one that steps back.
+        if (result == TextScript::kRunResultStepBack) throw ScriptException{kScriptStepBack};
+        return result == 2 ? 2 + RequestedLoadSlot : result;
     }
     RunDepth depth;
+    // The page starts live as long as this run, however it ends.
+    struct PageStartsOfRun {
+        PageStartsOfRun() { ClearPageStarts(); }
+        ~PageStartsOfRun() { ClearPageStarts(); }
+    } pageStarts;
+    RecordPageStart(page);
+    int result = RunInScene(page);
+    // A step back ends this pass as a load would, and the run goes on from an earlier page
+    // start with the same compiled script.
+    while (result == TextScript::kRunResultStepBack) result = RunInScene(StepBack());
+    return result == 2 ? 2 + RequestedLoadSlot : result;
+}
+
+int ScriptStateGroup_App::RunInScene(int page) {
     ResetRunState();
     DebugJumpPending = 0;
     int result = 0;
@@ -92,7 +115,6 @@ int ScriptStateGroup_App::Run(int page) {
     TearDownScene();
     StopGameChannels(false);
     RunFrameOutsideScript();
-    if (result == 2) result = 2 + RequestedLoadSlot;
     return result;
 }
 

@@ -43,8 +43,9 @@ public:
 
     TextScript::ScriptStateNode* CreateNode() override;
     // Builds the scene at the outermost level, restores the stage, runs the script and
-    // tears the scene down.  0 script ended or stepped back, 1 story ended, 2 + the slot
-    // index chosen for loading.
+    // tears the scene down; a step back does it again from an earlier page start
+    // (game/step_back.h).  0 script ended, 1 story ended, 2 + the slot index chosen for
+    // loading.
     int Run(int page) override;
     // 20480: StopAndClear, returns 1.  20481: ReadScriptFile(text), returns the number
     // of bytes read (held in RequestedFile()).  Any other code: 0.
@@ -70,6 +71,10 @@ public:
     int DebugJumpPending = 0;
 
 private:
+    // One pass of the outermost run: the scene built, the stage restored, the script run
+    // from `page`, the scene torn down and one frame run; the base Run's result.
+    int RunInScene(int page);
+
     std::string m_requestedFile;   // the bytes of the last Request 20481
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "lib/text.h"
+
 namespace game {
 namespace {
 
@@ -29,11 +31,9 @@ std::u16string_view FontName(const Settings& settings) {
 }
 
 void SetFontName(Settings& settings, std::u16string_view name) {
-    size_t length = std::min(name.size(), std::size(settings.fontName) - 1);
-    // A cut between the two halves of a surrogate pair would leave half a character.
-    if (length < name.size() && length > 0 && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+    const std::u16string_view kept = lib::CutUtf16(name, std::size(settings.fontName) - 1);
     std::fill(std::begin(settings.fontName), std::end(settings.fontName), u'\0');
-    std::copy_n(name.begin(), length, settings.fontName);
+    std::copy(kept.begin(), kept.end(), settings.fontName);
 }
 
 int TextSpeedIndex(int command) { return IndexOfCommand(kTextSpeeds, command); }

@@ -1,19 +1,20 @@
 #include "game/skip_for_choice.h"
 
+#include "game/message_window.h"
 #include "game/run_state.h"
 #include "game/settings.h"
-#include "lib/trace.h"
+#include "game/skip_auto.h"
 
 namespace game {
 
 void EndSkipAndAutoForChoice() {
     if (Config().settings.textSkip2 == 0) return;
     if (SkipMode != kSkipOff) {
-        SkipMode = kSkipOff;
-        lib::TraceEvent("skip").Int("mode", kSkipOff);
+        ChangeSkipMode(kSkipOff);
+        SetMessageButtonLevel(TextScript::kButtonSkip, TextScript::kButtonDim);
     } else if (AutoMode) {
-        AutoMode = false;
-        lib::TraceEvent("auto").Bool("on", false);
+        ChangeAutoMode(false);
+        SetMessageButtonLevel(TextScript::kButtonAuto, TextScript::kButtonDim);
     }
 }
 

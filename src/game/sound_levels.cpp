@@ -23,9 +23,9 @@ int ChannelLevel(const Settings& settings, int channel) {
     }
 }
 
-void ApplyMasterVolume(const Settings& settings) {
-    sound::SetMasterVolume(sound::LevelToAttenuation(MasterLevel(settings)));
-}
+void SetMasterLevel(int level) { sound::SetMasterVolume(sound::LevelToAttenuation(level)); }
+
+void ApplyMasterVolume(const Settings& settings) { SetMasterLevel(MasterLevel(settings)); }
 
 void ApplySoundSettings(const Settings& settings) {
     ApplyMasterVolume(settings);

@@ -34,6 +34,8 @@ int EffectLevel(const Settings& settings);
 // The level the settings give channel 0..3.
 int ChannelLevel(const Settings& settings, int channel);
 
+// Sets the device's master volume to `level` 0..255.
+void SetMasterLevel(int level);
 // Sets the device's master volume to the settings' master level.
 void ApplyMasterVolume(const Settings& settings);
 // Sets every channel (what it plays now and what it plays next) to the level of the

@@ -171,6 +171,13 @@ std::string Utf16ToCp932(std::u16string_view text) {
     return result;
 }
 
+std::u16string_view CutUtf16(std::u16string_view text, size_t maxUnits) {
+    if (text.size() <= maxUnits) return text;
+    size_t length = maxUnits;
+    if (length > 0 && text[length - 1] >= 0xD800 && text[length - 1] <= 0xDBFF) --length;
+    return text.substr(0, length);
+}
+
 std::string_view CutCp932(std::string_view bytes, size_t maxBytes) {
     size_t end = 0;
     while (end < bytes.size()) {

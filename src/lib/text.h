@@ -39,6 +39,9 @@ constexpr bool IsCp932LeadByte(unsigned char byte) {
 // The longest start of `bytes` of at most `maxBytes` bytes that does not end inside a
 // two-byte character (nor with a lead byte whose second byte is missing).
 std::string_view CutCp932(std::string_view bytes, size_t maxBytes);
+// The longest start of `text` of at most `maxUnits` UTF-16 units that does not end
+// between the two halves of a surrogate pair.
+std::u16string_view CutUtf16(std::u16string_view text, size_t maxUnits);
 
 // UTF-16 <-> UTF-8: the platform layer's converter (port/utf8.h), the only one.
 using port::Utf16ToUtf8;

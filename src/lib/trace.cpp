@@ -116,4 +116,16 @@ TraceEvent& TraceEvent::Bool(std::string_view name, bool value) {
     return *this;
 }
 
+TraceEvent& TraceEvent::StrArray(std::string_view name, const std::vector<std::u16string>& texts) {
+    if (!m_bEnabled) return *this;
+    Key(name);
+    m_line += '[';
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i != 0) m_line += ',';
+        AppendJsonString(m_line, Utf16ToUtf8(texts[i]));
+    }
+    m_line += ']';
+    return *this;
+}
+
 }  // namespace lib

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lib {
 
@@ -36,6 +37,8 @@ public:
     TraceEvent& Str(std::string_view name, std::string_view utf8);
     TraceEvent& Str(std::string_view name, std::u16string_view text);
     TraceEvent& Bool(std::string_view name, bool value);
+    // An array of strings.
+    TraceEvent& StrArray(std::string_view name, const std::vector<std::u16string>& texts);
 
 private:
     void Key(std::string_view name);

@@ -106,6 +106,8 @@ int ScriptStateGroup::Run(int page) {
         if (exception.code == kScriptBackToTitle || exception.code == kScriptLoadSlot) {
             TakeVariableSnapshot();
             result = exception.code + 1;
+        } else if (exception.code == kScriptStepBack) {
+            result = kRunResultStepBack;
         }
     } catch (const ExceptionHandleT& exception) {
         ReleaseWaitAction();

@@ -20,6 +20,10 @@
 
 namespace TextScript {
 
+// What Run answers when control code 2 (step back) ended the run: the game layer goes
+// back to an earlier page rather than ending the script.
+inline constexpr int kRunResultStepBack = 3;
+
 class ScriptStateGroup : public lib::CDoubleListGroup<ScriptStateGroup, ScriptStateNode> {
 public:
     ScriptStateGroup() = default;
@@ -33,7 +37,7 @@ public:
     virtual int PrepareRun();
     virtual void FinishRun();
     // Runs from the first node (page −1) or after the page break of `page`.  Returns 0,
-    // or 1 / 2 when control code 0 / 1 ended the run.
+    // or 1 / 2 / kRunResultStepBack when control code 0 / 1 / 2 ended the run.
     virtual int Run(int page);
     // A service hook of the game layer; the base answers 0.
     virtual int Request(int code, std::u16string_view text, int value);

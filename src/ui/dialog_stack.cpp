@@ -31,10 +31,17 @@ ScopedDialog::~ScopedDialog() {
 }
 
 int RunModal(DialogModel& model, View& view) {
+    ActionQueue none;
+    return RunModal(model, view, none);
+}
+
+int RunModal(DialogModel& model, View& view, ActionQueue& actions, const std::function<void()>& afterActions) {
     ScopedDialog open(model, &view);
     while (!model.Closed()) {
         lib::MarkWaitingForPlayer();
         lib::FrameStep();
+        actions.RunAll();
+        if (afterActions) afterActions();
     }
     return model.Result();
 }

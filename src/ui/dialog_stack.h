@@ -11,6 +11,9 @@
 // one that waits for the player, so the script's `sync` stops at an open dialog.
 #pragma once
 
+#include <functional>
+
+#include "ui/action_queue.h"
 #include "ui/dialog_model.h"
 #include "ui/view_stack.h"
 
@@ -37,5 +40,10 @@ private:
 // player) until its model is closed; returns the model's result.  Whatever the frame step
 // throws (a menu request, the quit) closes the dialog and passes on.
 int RunModal(DialogModel& model, View& view);
+// The same for a view that queues the player's actions: after each frame the queue is
+// carried out, then `afterActions` runs (a dialog opening a dialog of its own does it
+// there, outside the frame).
+int RunModal(DialogModel& model, View& view, ActionQueue& actions,
+             const std::function<void()>& afterActions = {});
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "ui/caption.h"
+#include "ui/dialog_stack.h"
 
 namespace ui {
 
@@ -43,7 +44,12 @@ int MenuBarView::Draw() {
     m_bPopupOpen = false;
     if (!ImGui::BeginMainMenuBar()) return 0;
     m_nHeight = static_cast<int>(ImGui::GetWindowSize().y);
+    // A modal dialog disables the window, and its menu with it.
+    const bool dialogOpen = TopDialog() != nullptr;
+    ImGui::BeginDisabled(dialogOpen);
     int chosen = DrawEntries(m_entries);
+    ImGui::EndDisabled();
+    if (dialogOpen) chosen = 0;
     ImGui::EndMainMenuBar();
     return chosen;
 }

@@ -140,7 +140,7 @@ TEST(EntryTest, ATraceThatCannotBeWrittenIsReported) {
 
 // An input script driving the real program: a menu command, the close question answered
 // no and then yes, all in the trace; a malformed script stops before the run.  (The game
-// waits for a first click at its start while no title screen is built in.)
+// waits at its title screen meanwhile.)
 TEST(EntryTest, InputScriptAndTrace) {
     auto dir = ScratchPath("script");
     std::filesystem::create_directories(dir);
@@ -151,7 +151,7 @@ TEST(EntryTest, InputScriptAndTrace) {
     Outcome run = Tamsel("--headless --input '" + script + "' --trace '" + trace + "'");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string lines = Slurp(trace);
-    for (const char* event : {R"({"ev":"menu","frame":0,"id":40005})",
+    for (const char* event : {R"("ev":"menu","frame":)", R"("id":40005})",
                               R"("title":"終了","text":"終了してもよろしいですか？","answer":"no"})",
                               R"("answer":"yes"})", R"({"ev":"quit","frame":)"}) {
         EXPECT_NE(lines.find(event), std::string::npos) << event << " in\n" << lines;
@@ -163,15 +163,15 @@ TEST(EntryTest, InputScriptAndTrace) {
     std::filesystem::remove_all(dir);
 }
 
-// The story of the test game from the first click to its end, and the program ending
-// after it (there is no title screen to go back to).
+// The story of the test game from the title's "start" (item 1 at (520, 348)) to its end,
+// back to the title, and the program ending with the input script.
 TEST(EntryTest, TheStoryPlaysToItsEndAndTheProgramEnds) {
     test_game::TestGame game;
     game.startScript = ".SFS hello\n.END\n";
     std::string lines;
-    Outcome run = TamselScripted("sync\nclick 10 10\nframes 600\n", game, lines);
+    Outcome run = TamselScripted("sync\nclick 600 360\nframes 600\n", game, lines);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const char* event : {R"("ev":"scenario","frame":0,"file":"_start.txt","mode":0})",
+    for (const char* event : {R"("file":"_start.txt","mode":0})", R"("ev":"title","frame":)",
                               R"("ev":"scene","frame":)", R"("name":"HELLO"})", R"("ev":"ending","frame":)",
                               R"("roll":true})", R"("file":"_start.txt","mode":1})"}) {
         EXPECT_NE(lines.find(event), std::string::npos) << event << " in\n" << lines;
@@ -184,7 +184,7 @@ TEST(EntryTest, AFatalErrorIsShownInABoxAndFails) {
     test_game::TestGame game;
     game.startScript = ".JMP NOWHERE\n";
     std::string lines;
-    Outcome run = TamselScripted("sync\nanswer ok\nclick 10 10\nframes 10\n", game, lines);
+    Outcome run = TamselScripted("sync\nanswer ok\nclick 600 360\nframes 40\n", game, lines);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_NE(run.err.find("_start.txt(2): Runtime Error: ラベルが見つかりません。[NOWHERE]"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Exception Error:\n    Type: 0\n  Source: _start.txt\n    Line: 2\n"), std::string::npos)

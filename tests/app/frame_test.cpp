@@ -10,6 +10,7 @@
 #include "app/frame.h"
 #include "app/input.h"
 #include "game/settings.h"
+#include "game/step_back.h"
 #include "ui/menu_model.h"
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
@@ -109,6 +110,7 @@ TEST_F(FrameTest, MenuRequestsBecomeControlCodesAtTheNextFrame) {
         {kCmdStepBack, port::MsgAnswer::Yes, kScriptStepBack},
         {kCmdStepBack, port::MsgAnswer::No, -1},
     };
+    game::RecordPageStart(-1);
     for (const Case& c : cases) {
         if (c.answer) port::headless::QueueAnswer(*c.answer);
         Frame().PostCommand(c.command);
@@ -121,6 +123,12 @@ TEST_F(FrameTest, MenuRequestsBecomeControlCodesAtTheNextFrame) {
         EXPECT_EQ(thrown, c.code) << "command " << c.command;
         EXPECT_NO_THROW(FrameStep()) << "the request must be consumed";
     }
+    game::ClearPageStarts();
+    // A step back needs a page start of a run to go back to; without one it asks nothing.
+    Frame().PostCommand(kCmdStepBack);
+    EXPECT_NO_THROW(FrameStep());
+    EXPECT_EQ(Trace().find(R"("ev":"msgbox","frame":)" + std::to_string(port::FrameCount() - 1)), std::string::npos)
+        << Trace();
     Frame().PendingRequest = kRequestLoad;
     EXPECT_THROW(FrameStep(), ScriptException);
     EXPECT_NE(Trace().find(R"({"ev":"menu","frame":)" + f0 + R"(,"id":40003})"), std::string::npos) << Trace();
@@ -157,6 +165,7 @@ TEST_F(FrameTest, AcceleratorsRunTheirCommandsFromKeyEvents) {
         event.ctrl = ctrl;
         port::headless::PushEvent(event);
     };
+    game::RecordPageStart(-1);
     key(dik::kZ, false, false);
     key(dik::kReturn, false, true);
     key(dik::kF10, false, false);
@@ -175,6 +184,7 @@ TEST_F(FrameTest, AcceleratorsRunTheirCommandsFromKeyEvents) {
     size_t menus = 0;
     for (size_t at = trace.find(R"("ev":"menu")"); at != std::string::npos; at = trace.find(R"("ev":"menu")", at + 1)) ++menus;
     EXPECT_EQ(menus, 4u) << "Z alone and Ctrl+Enter are no accelerators:\n" << trace;
+    game::ClearPageStarts();
 }
 
 TEST_F(FrameTest, InactiveApplicationHandlesEventsUntilActiveAgain) {

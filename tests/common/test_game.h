@@ -1,7 +1,10 @@
 // A small game written by a test: what the game main needs to start and play a scenario.
 //
 //   DIR/system.saf        SYSTEM.bmp (a 4 × 4 picture)
-//   DIR/script/data/      _start.txt, iv.txt, config.xml (the "system" element)
+//   DIR/script/data/      _start.txt, iv.txt, config.xml (the "system" element), and the
+//                         pictures of the screens around the story (4 × 4 each: the logo,
+//                         the title, the manual pages; the title's items lie outside them,
+//                         so they draw nothing, but they react where the menu places them)
 //   DIR/script/sound/     a placeholder member
 //   DIR/script.saf, DIR/sound.saf   the same two folders packed (for -A)
 // The scenario is given in UTF-8 and stored in code page 932, as a writer's files are.
@@ -84,6 +87,11 @@ inline std::string SilentWav(uint32_t frames) {
     return wav;
 }
 
+// The pictures the start-up logo, the title and the manual load.
+inline const char* const kScreenPictures[] = {
+    "brand.bmp", "title/title.bmp", "title/rm_base1.bmp", "title/rm_base2.bmp",
+    "title/rm_base3.bmp", "title/rm_base4.bmp", "title/rm_parts.bmp"};
+
 // Writes the game below `dir` (which is emptied first).
 inline void WriteTestGame(const fs::path& dir, const TestGame& game = {}) {
     fs::remove_all(dir);
@@ -95,6 +103,7 @@ inline void WriteTestGame(const fs::path& dir, const TestGame& game = {}) {
     WriteFile(dir / "script" / "data" / "_start.txt", Cp932(game.startScript));
     WriteFile(dir / "script" / "data" / "iv.txt", Cp932(game.ivText));
     WriteFile(dir / "script" / "data" / "config.xml", Cp932(game.configXml));
+    for (const char* picture : kScreenPictures) WriteFile(dir / "script" / "data" / picture, SmallBmp());
     WriteFile(dir / "script" / "sound" / "readme.txt", "sounds of the test game\n");
     if (game.packedStartScript.empty()) {
         saf::PackFolder(dir / "script" / "data", dir / "script.saf", saf::PackOptions{});

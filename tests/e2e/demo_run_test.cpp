@@ -35,14 +35,11 @@ struct Outcome {
     std::string trace, err;
 };
 
-// Plays the demo game with a player who clicks at every wait.
-Outcome PlayDemo(const fs::path& dir) {
+// Plays the demo game headless with the input script `input`.
+Outcome PlayDemo(const fs::path& dir, const std::string& input) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream script(dir / "in.txt");
-    script << "sync\nanswer ok\nclick 400 300\n";
-    for (int i = 0; i < 400; ++i) script << "sync\nclick 400 300\n";
-    script.close();
+    std::ofstream(dir / "in.txt") << input;
     const std::string command = "timeout 300 " TAMSEL_BINARY_DIR "/tamsel --headless --game '" + kGame.string() +
                                 "' --user-dir '" + (dir / "user").string() + "' --input '" +
                                 (dir / "in.txt").string() + "' --trace '" + (dir / "trace.jsonl").string() +
@@ -54,6 +51,16 @@ Outcome PlayDemo(const fs::path& dir) {
     run.trace = Slurp(dir / "trace.jsonl");
     run.err = Slurp(dir / "err");
     return run;
+}
+
+// A player who clicks the title's "start" (at (520, 348)), then at every wait in turn on
+// the first line of a choice (400, 160) and on the middle of the screen (300, 300, on the
+// turn screen's B or AB button): a page takes either click, a choice or the turn screen
+// waits for the one that hits.
+std::string ClickingThrough() {
+    std::string input = "sync\nanswer ok\nclick 600 360\n";
+    for (int i = 0; i < 400; ++i) input += i % 2 == 0 ? "sync\nclick 400 160\n" : "sync\nclick 300 300\n";
+    return input;
 }
 
 // The name the refusal gives, if the run stopped at a command without its module.
@@ -74,18 +81,40 @@ bool IsGameCommandName(const std::string& name) {
     return false;
 }
 
+// The trace lines of event `ev`, in order.
+std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find("\"ev\":\"" + ev + "\"") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
 TEST(DemoRun, TheDemoGamePlaysToItsEndOrNamesTheFirstCommandItCannotRun) {
     ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
     const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-demo-" + std::to_string(getpid()));
-    Outcome run = PlayDemo(dir);
-    EXPECT_NE(run.trace.find(R"({"ev":"scenario","frame":0,"file":"_start.txt","mode":0})"), std::string::npos)
+    Outcome run = PlayDemo(dir, ClickingThrough());
+    EXPECT_NE(run.trace.find(R"("ev":"scenario","frame":)"), std::string::npos) << run.trace << run.err;
+    EXPECT_NE(run.trace.find(R"("file":"_start.txt","mode":0})"), std::string::npos)
         << run.trace << run.err;
     EXPECT_EQ(run.err.find("データがありません"), std::string::npos) << run.err;
     const std::string refused = RefusedCommand(run.err);
     if (refused.empty()) {
+        // The whole story: every scene unlocked in order, the pictures, music and text in
+        // between, the ending with its roll, and back to the title.
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_NE(run.trace.find(R"("ev":"ending")"), std::string::npos) << "the story ran to its END:\n" << run.trace;
-        EXPECT_NE(run.trace.find(R"("file":"_start.txt","mode":1})"), std::string::npos) << "back to the title";
+        std::vector<std::string> scenes;
+        for (const std::string& line : Events(run.trace, "scene")) scenes.push_back(line.substr(line.find("\"name\"")));
+        EXPECT_EQ(scenes, (std::vector<std::string>{R"("name":"SC01"})", R"("name":"SC02"})", R"("name":"SC03"})",
+                                                    R"("name":"SC04"})"}));
+        const std::vector<std::string> endings = Events(run.trace, "ending");
+        ASSERT_EQ(endings.size(), 1u) << run.trace;
+        EXPECT_NE(endings[0].find(R"("roll":true})"), std::string::npos) << endings[0];
+        for (const char* ev : {"picture", "music", "text", "page"})
+            EXPECT_FALSE(Events(run.trace, ev).empty()) << "the story shows and plays: no " << ev << " event";
+        const std::vector<std::string> runs = Events(run.trace, "scenario");
+        ASSERT_EQ(runs.size(), 2u) << run.trace;
+        EXPECT_NE(runs[1].find(R"("file":"_start.txt","mode":1})"), std::string::npos) << "back to the title";
     } else {
         EXPECT_EQ(run.exitCode, 1) << "a command this build cannot run ends the game as a fatal error";
         EXPECT_TRUE(IsGameCommandName(refused)) << "the report names the command: " << refused;
@@ -93,6 +122,79 @@ TEST(DemoRun, TheDemoGamePlaysToItsEndOrNamesTheFirstCommandItCannotRun) {
         std::printf("the demo game stops at the first command without its module: %s\n", refused.c_str());
     }
     fs::remove_all(dir);
+}
+
+// A player who takes line `first` of the lighthouse room's choice, line `second` of the
+// lantern release's and the turn screen's button at x `routeX`: each choice waits while
+// the clicks at (10, 10) pass it by, until the one click on its line.
+std::string TakingBranches(int first, int second, int routeX) {
+    std::string input = "sync\nanswer ok\nclick 600 360\n";
+    auto passBy = [&input] {
+        for (int i = 0; i < 80; ++i) input += "sync\nclick 10 10\n";
+    };
+    passBy();
+    input += "sync\nclick 400 " + std::to_string(168 + 42 * first) + "\n";
+    passBy();
+    input += "sync\nclick 400 " + std::to_string(168 + 42 * second) + "\n";
+    passBy();
+    input += "sync\nclick " + std::to_string(routeX) + " 300\n";
+    passBy();
+    return input;
+}
+
+// Every line of both choices and every route of the turn screen, each run checked from
+// its trace: the line chosen, its page, the pages meeting again, the route's value and
+// page, the story's end.
+TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
+    struct Case {
+        int first, second;
+        int routeX;
+        int value;
+        const char* firstText;   // the start of the page the first line leads to
+        const char* routeText;   // the start of the route's page
+    };
+    // Climbing sets A010 (AB stands for A and B), the golden lantern C010 (CD for C and D).
+    const Case cases[] = {
+        {0, 0, 200, 5, "螺旋階段を登りきると", "港から灯台まで"},
+        {0, 1, 490, 3, "螺旋階段を登りきると", "市場へ行った"},
+        {1, 0, 680, 4, "階段の下で待っていると", "丘へ行った"},
+        {1, 1, 100, 1, "階段の下で待っていると", "朝一番の港へ行った"},
+        {1, 2, 300, 2, "階段の下で待っていると", "灯台へ行った"},
+        {0, 2, 600, 6, "螺旋階段を登りきると", "市場から丘まで"},
+    };
+    const char* secondTexts[] = {"赤い灯りは", "青い灯りは", "金色の灯りは"};
+    const char* secondLabels[] = {"C3_RED", "C3_BLUE", "C3_GOLD"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + "/" + std::to_string(c.second) + " → " + std::to_string(c.value));
+        const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-branches-" + std::to_string(getpid()));
+        const Outcome run = PlayDemo(dir, TakingBranches(c.first, c.second, c.routeX));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string firstChoice = std::string(R"("chosen":)") + std::to_string(c.first) + R"(,"label":")" +
+                                        (c.first == 0 ? "C2_CLIMB" : "C2_STAY") + "\"";
+        const std::string secondChoice = std::string(R"("chosen":)") + std::to_string(c.second) + R"(,"label":")" +
+                                         secondLabels[c.second] + "\"";
+        const size_t first = run.trace.find(firstChoice);
+        const size_t second = run.trace.find(secondChoice);
+        const size_t turn = run.trace.find(R"("ev":"turn","frame":)");
+        ASSERT_NE(first, std::string::npos) << run.trace;
+        ASSERT_NE(second, std::string::npos) << run.trace;
+        ASSERT_NE(turn, std::string::npos) << run.trace;
+        EXPECT_LT(first, second);
+        EXPECT_LT(second, turn);
+        EXPECT_NE(run.trace.find(R"("value":)" + std::to_string(c.value) + "}", turn), std::string::npos)
+            << run.trace.substr(turn, 80);
+        const size_t firstPage = run.trace.find(std::string(R"("text":")") + c.firstText, first);
+        EXPECT_NE(firstPage, std::string::npos) << "the first line's page";
+        EXPECT_LT(firstPage, second);
+        EXPECT_NE(run.trace.find(R"("text":"【ノクス】)", first), std::string::npos) << "the pages meet again";
+        const size_t secondPage = run.trace.find(std::string(R"("text":")") + secondTexts[c.second], second);
+        EXPECT_NE(secondPage, std::string::npos) << "the second line's page";
+        EXPECT_LT(secondPage, turn);
+        EXPECT_NE(run.trace.find(std::string(R"("text":")") + c.routeText, turn), std::string::npos) << "the route's page";
+        EXPECT_NE(run.trace.find(R"("text":"翌朝。)", turn), std::string::npos) << "the routes meet at the morning";
+        EXPECT_NE(run.trace.find(R"("ev":"ending")", turn), std::string::npos) << "and the story ends";
+        fs::remove_all(dir);
+    }
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ protected:
     }
 
     int RootChildren() const { return m_root->ChildCount(); }
+    DxDraw::DxDrawGroup& Root() const { return *m_root; }
 
     static inline int s_frames = 0;
     static inline std::function<void()> s_onFrame;
@@ -250,6 +251,47 @@ TEST_F(SavePathsTest, NoQuickSaveDuringAReplay) {
     TextScript::ReplayMode = 0;
     EXPECT_EQ(game::TheSaveDatabase().FindNewestQuickSlot(), -1);
     EXPECT_EQ(s_frames, 0);
+}
+
+// The colours drawn in the question's text view over the area of answer `left`..`right`.
+struct AnswerInk {
+    int red = 0, white = 0;
+};
+AnswerInk InkOf(DxDraw::DxDrawGroup& root, int left, int right) {
+    AnswerInk ink;
+    auto* view = dynamic_cast<DxDraw::DxSurface32*>(root.LastChild());
+    if (view == nullptr) return ink;
+    for (int y = 42; y < 42 + 32; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* p = view->PixelAddress(x, y);
+            if (p[3] == 255) continue;   // transparent
+            if (p[2] > 200 && p[1] < 60 && p[0] < 60) ++ink.red;
+            if (p[2] > 200 && p[1] > 200 && p[0] > 200) ++ink.white;
+        }
+    return ink;
+}
+
+TEST_F(SavePathsTest, TheAnswerUnderThePointerIsHighlighted) {
+    AnswerInk yesBefore, yesHovered, noHovered, yesLeft;
+    At(2, [&] { yesBefore = InkOf(Root(), 264, 328); });
+    At(3, [] {
+        lib::Input().cursorX = 320;
+        lib::Input().cursorY = 210;
+    });
+    At(5, [&] {
+        yesHovered = InkOf(Root(), 264, 328);
+        noHovered = InkOf(Root(), 360, 456);
+        lib::Input().cursorX = 420;
+    });
+    At(7, [&] { yesLeft = InkOf(Root(), 264, 328); });
+    ClickAt(8, 420, 210);
+    EXPECT_EQ(game::AskYesNo(u"ロードしてもよろしいですか？"), 0);
+    EXPECT_GT(yesBefore.white, 20);
+    EXPECT_EQ(yesBefore.red, 0);
+    EXPECT_GT(yesHovered.red, 20) << "はい is drawn in the highlight colour";
+    EXPECT_EQ(noHovered.red, 0);
+    EXPECT_EQ(yesLeft.red, 0) << "はい is white again once the pointer left it";
+    EXPECT_GT(yesLeft.white, 20);
 }
 
 TEST_F(SavePathsTest, AControlCodeRemovesTheBoxAndGoesOn) {

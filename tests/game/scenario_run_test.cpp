@@ -257,14 +257,15 @@ TEST_F(ScenarioRunTest, ControlCodesDuringTheEndingEndTheRunAsTheyAsk) {
         int result;
     };
     game::RequestedLoadSlot = 4;
-    for (Case c : {Case{kScriptBackToTitle, 1}, Case{kScriptLoadSlot, 6}, Case{kScriptStepBack, 0}}) {
+    // A step back on the only page of the run starts it again: the second END plays whole.
+    for (Case c : {Case{kScriptBackToTitle, 1}, Case{kScriptLoadSlot, 6}, Case{kScriptStepBack, 1}}) {
         SCOPED_TRACE(c.code);
         s_frames = 0;
         s_throwAtFrame = 10;
         s_throwCode = c.code;
         s_rolls = 0;
         EXPECT_EQ(RunScript(".END\n"), c.result);
-        EXPECT_EQ(s_rolls, 0) << "the fade was cut short";
+        EXPECT_EQ(s_rolls, c.code == kScriptStepBack ? 1 : 0) << "the fade was cut short";
         EXPECT_FALSE(game::SceneBuilt());
     }
     game::RequestedLoadSlot = 0;

@@ -35,7 +35,7 @@ struct StageFrame {
 struct SceneCensus {
     int stageLayer = 0;          // 1: the stage sprite alone
     int overlay = 0;             // 2: the black and white curtains
-    int root = 0;                // the test's root group: the scene and the overlay group
+    int messageLayer = 0;        // views in layer 23 (the message window, when there is one)
     uint32_t stageFlags = 0;     // the stage sprite's blend
 };
 
@@ -76,7 +76,7 @@ protected:
         SceneCensus census;
         census.stageLayer = game::SceneLayer(game::kStageLayer)->ChildCount();
         census.overlay = game::OverlayGroup()->ChildCount();
-        census.root = Root()->ChildCount();
+        census.messageLayer = game::SceneLayer(game::kMessageWindowLayer)->ChildCount();
         census.stageFlags = game::StageSprite()->Params().flags;
         return census;
     }
@@ -97,8 +97,6 @@ protected:
     static inline std::function<void(const StageFrame&)> s_onFrame;
 
 private:
-    static DxDraw::DxDrawGroup* Root() { return dynamic_cast<DxDraw::DxDrawGroup*>(game::OverlayGroup()->Parent()); }
-
     static void WatchFrame() {
         ++s_frameCount;
         port::WaitNextFrame();

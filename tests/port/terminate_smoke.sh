@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # terminate_smoke.sh TAMSEL MAKE_TEST_GAME: the real game (the small test game, waiting
-# for its first click) on a private Xvfb.  While it runs, a second
+# at its title) on a private Xvfb.  While it runs, a second
 # instance with the same user folder sees the lock and leaves at once with code 0; a
 # SIGTERM then ends the game in order (exit code 0, within a few seconds), and the lock is
 # free again for the next start.  (SIGINT takes the same road, but a background job of a

@@ -314,7 +314,7 @@ TEST_F(RunWaitTest, ControlCodesEndTheRunAndReleaseTheAction) {
         int code;
         int result;
         bool snapshot;
-    } cases[] = {{0, 1, true}, {1, 2, true}, {2, 0, false}, {3, 0, false}};
+    } cases[] = {{0, 1, true}, {1, 2, true}, {2, kRunResultStepBack, false}, {3, 0, false}};
     for (const Case& c : cases) {
         TestAct act(100);
         hooks = TestFrames();

@@ -2,6 +2,12 @@
 // one context for the window, the SDL2 platform backend and the SDL_Renderer backend, and
 // a Japanese Gothic face from the fonts service with the Japanese glyph ranges.  ImGui
 // writes no imgui.ini: the game keeps no ImGui layout between runs.
+//
+// Japanese text entry: SDL's text input stays on for the whole run (the game reads typed
+// characters too).  Committed text reaches the focused ImGui edit through the platform
+// backend; the host adds what that backend leaves out: the input method's candidate window
+// is placed at the edit's cursor (SDL_SetTextInputRect from ImGui's IME position), and the
+// text being composed is drawn at the cursor, underlined, until it is committed.
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -25,6 +31,8 @@ void* g_hookUser = nullptr;
 int g_barHeight = 0;
 bool g_inFrame = false;     // between NewFrame and Render: a second frame cannot start
 bool g_bNewInput = false;   // a mouse or keyboard event since TakeNewInput
+std::string g_composition;  // UTF-8 text the input method is composing, "" when none
+ImVec2 g_imePosition;       // top left of the focused edit's cursor, window coordinates
 
 ImFont* LoadJapaneseFont(ImGuiIO& io, const std::u16string& face) {
     FontFile font = FindFont(face);
@@ -65,6 +73,30 @@ void TakeMouseFromWindowEvents() {
     ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
 }
 
+// ImGui tells where the text cursor of the focused edit is whenever it moves: the input
+// method's candidate window goes just below that line.
+void SetImePosition(int x, int y) {
+    g_imePosition = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    SDL_Rect rect{x, y, 1, static_cast<int>(kFontPixels)};
+    SDL_SetTextInputRect(&rect);
+}
+
+// The composition, over the edit at its cursor: the text on a light field, underlined as
+// the system's input methods mark text not yet committed.
+void DrawComposition() {
+    if (g_composition.empty()) return;
+    if (!ImGui::GetIO().WantTextInput) {
+        g_composition.clear();
+        return;
+    }
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const ImVec2 size = ImGui::CalcTextSize(g_composition.c_str());
+    const ImVec2 end(g_imePosition.x + size.x + 2.0f, g_imePosition.y + size.y);
+    list->AddRectFilled(g_imePosition, end, IM_COL32(255, 255, 255, 255));
+    list->AddText(ImVec2(g_imePosition.x + 1.0f, g_imePosition.y), IM_COL32(0, 0, 0, 255), g_composition.c_str());
+    list->AddLine(ImVec2(g_imePosition.x, end.y - 1.0f), ImVec2(end.x, end.y - 1.0f), IM_COL32(0, 0, 0, 255));
+}
+
 }  // namespace
 
 namespace internal::imgui {
@@ -75,6 +107,9 @@ void Init(SDL_Window* window, SDL_Renderer* renderer) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
+    io.ImeSetInputScreenPosFn = &SetImePosition;
+    // A composition longer than the 32 bytes of a plain editing event arrives whole.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     ImFont* menuFont = LoadJapaneseFont(io, u"ＭＳ Ｐゴシック");
     g_fixedPitchFont = LoadFixedPitchFont(io, menuFont);
     ImGui_ImplSDL2_InitForSDLRenderer(window);
@@ -97,6 +132,7 @@ void Shutdown() {
     g_window = nullptr;
     g_renderer = nullptr;
     g_fixedPitchFont = nullptr;
+    g_composition.clear();
 }
 
 bool InFrame() { return g_inFrame; }
@@ -111,7 +147,19 @@ void ProcessEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-        case SDL_TEXTINPUT: g_bNewInput = true; break;
+        case SDL_TEXTINPUT:
+            g_composition.clear();
+            g_bNewInput = true;
+            break;
+        case SDL_TEXTEDITING:
+            g_composition = event.edit.text;
+            g_bNewInput = true;
+            break;
+        case SDL_TEXTEDITING_EXT:
+            g_composition = event.editExt.text;
+            SDL_free(event.editExt.text);
+            g_bNewInput = true;
+            break;
         default: break;
     }
 }
@@ -128,6 +176,7 @@ void RenderFrameWith(void (*draw)(void* user), void* user) {
     ImGui::NewFrame();
     g_inFrame = true;
     draw(user);
+    DrawComposition();
     g_inFrame = false;
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
