@@ -28,6 +28,8 @@ const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
 // The button column of the message window (screen coordinates of each button's middle).
 constexpr int kButtonX = 776;
 constexpr int kLogY = 452, kSkipY = 476, kAutoY = 500, kSaveY = 524;
+// Clicks (30 frames apart) while Ctrl is held: the skipping ends in the lighthouse night.
+constexpr int kCtrlClicks = 18;
 
 std::string Slurp(const fs::path& path) {
     std::ifstream in(path);
@@ -36,22 +38,30 @@ std::string Slurp(const fs::path& path) {
     return text.str();
 }
 
-// The player: reads two pages, looks at the third with the pointer on the save button,
-// turns auto mode on and, clicking now and then, off again; skips with the skip button
-// until a few clicks stop it; opens the back log, scrolls, clicks a face and the empty
-// screen, leaves with a right click.
-std::string PlayerScript(const fs::path& dir) {
+// The player: starts a new game from the title, reads two pages, looks at the third with
+// the pointer on the save button, turns auto mode on and, clicking now and then, off
+// again; skips a little with the skip button until clicks stop it; then holds Ctrl to
+// skip most of the story (clicking the first item of each choice on the way), lets go
+// in the lighthouse night after more than 60 messages, opens the back log, clicks down the
+// column of faces and then beside them, scrolls, leaves with a right click and plays on.
+std::string PlayerScript(const fs::path& dir, int ctrlClicks) {
     auto shot = [&](const char* name) { return "shot " + (dir / name).string() + "\n"; };
     std::ostringstream in;
-    in << "sync\nanswer ok\nclick 400 300\nsync\nclick 400 300\nframes 170\n" << shot("typing.png");
+    in << "sync\nanswer ok\nclick 600 360\nsync\nclick 400 300\nframes 170\n" << shot("typing.png");
     in << "sync\n" << shot("page.png") << "move " << kButtonX << ' ' << kSaveY << "\nframes 2\n" << shot("lit.png");
     in << "click " << kButtonX << ' ' << kAutoY << "\nframes 300\n";
     for (int i = 0; i < 30; ++i) in << "click 400 300\nframes 10\n";
-    in << "sync\nclick " << kButtonX << ' ' << kSkipY << "\nframes 460\n";
+    in << "sync\nclick " << kButtonX << ' ' << kSkipY << "\nframes 40\n";
     for (int i = 0; i < 6; ++i) in << "click 400 300\nframes 3\n";
-    in << "sync\n" << shot("before_log.png") << "click " << kButtonX << ' ' << kLogY << "\nsync\n" << shot("log.png");
-    in << "click 48 552\nframes 2\nclick 48 72\nframes 2\nclick 400 300\nframes 2\nwheel 1\nframes 2\nrclick 400 300\nsync\n";
-    for (int i = 0; i < 200; ++i) in << "sync\nclick 400 300\n";
+    in << "sync\npress LCtrl\n";
+    for (int i = 0; i < ctrlClicks; ++i) in << "frames 30\nclick 400 160\n";
+    in << "release LCtrl\nsync\n" << shot("before_log.png") << "click " << kButtonX << ' ' << kLogY << "\nsync\n"
+       << shot("log.png");
+    // Down the column of faces a line at a time (each face hit plays its voice), then
+    // beside them (which stops it).
+    for (int y = 12; y < 600; y += 24) in << "click 48 " << y << "\nframes 2\n";
+    in << "click 400 300\nframes 2\nwheel 1\nframes 2\nrclick 400 300\n";
+    for (int i = 0; i < 300; ++i) in << (i % 2 == 0 ? "sync\nclick 400 160\n" : "sync\nclick 300 300\n");
     return in.str();
 }
 
@@ -60,12 +70,12 @@ struct Outcome {
     std::string trace, err;
 };
 
-Outcome Play(const fs::path& dir) {
+Outcome Play(const fs::path& dir, int ctrlClicks) {
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
     // Skipping shows the skip button on unread pages too, so the first play can skip.
     std::ofstream(dir / "user" / "tamsel.ini") << "[tamsel]\nTextSkip1=0\n";
-    std::ofstream(dir / "in.txt") << PlayerScript(dir);
+    std::ofstream(dir / "in.txt") << PlayerScript(dir, ctrlClicks);
     const std::string command = "timeout 300 " TAMSEL_BINARY_DIR "/tamsel --headless --game '" + kGame.string() +
                                 "' --user-dir '" + (dir / "user").string() + "' --input '" +
                                 (dir / "in.txt").string() + "' --trace '" + (dir / "trace.jsonl").string() +
@@ -121,7 +131,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(PageFlow, AutoSkipAndTheBacklogOfTheDemoGame) {
     ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
     const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-pages-" + std::to_string(getpid()));
-    const Outcome run = Play(dir);
+    const Outcome run = Play(dir, kCtrlClicks);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string& trace = run.trace;
 
