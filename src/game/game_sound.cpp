@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/asset_names.h"
 #include "game/run_state.h"
 #include "game/settings.h"
 #include "game/sound_levels.h"
@@ -32,16 +33,13 @@ void TraceChannel(int channel, std::u16string_view name, bool looping) {
 }
 
 // Stops the channel and remembers `level` and `name` as what it plays next.
-void StartOnChannel(IArchive* soundArchive, int channel, std::u16string_view folder, std::u16string_view name,
-                    bool looping, int level) {
+void StartOnChannel(IArchive* soundArchive, int channel, std::u16string_view name, bool looping, int level) {
     sound::StopChannel(channel);
     ChannelState& state = Channels()[channel];
     state.level = level;
     state.name = name;
     state.started = true;
-    std::u16string member(folder);
-    member.append(name).append(u".ogg");
-    sound::PlayStream(soundArchive, member, channel, looping, sound::kNormalSpeedRatio,
+    sound::PlayStream(soundArchive, SoundMember(channel, name), channel, looping, sound::kNormalSpeedRatio,
                       sound::LevelToAttenuation(level), 0);
     TraceChannel(channel, name, looping);
 }
@@ -67,7 +65,7 @@ void SetChannelLevel(int channel, int level) {
 
 void PlayVoiceAtLevel(IArchive* soundArchive, std::u16string_view name, int level) {
     StopGameChannel(kVoiceChannel);
-    StartOnChannel(soundArchive, kVoiceChannel, u"voice/", name, false, level);
+    StartOnChannel(soundArchive, kVoiceChannel, name, false, level);
 }
 
 void PlayMusicOrVoice(IArchive* soundArchive, int channel, std::u16string_view name, bool restoring) {
@@ -81,11 +79,11 @@ void PlayMusicOrVoice(IArchive* soundArchive, int channel, std::u16string_view n
     }
     if (IsChannelPlaying(channel) && lib::EqualsIgnoreCase(Channels()[channel].name, name)) return;
     const bool music = channel == kMusicChannel;
-    StartOnChannel(soundArchive, channel, music ? u"bgm/" : u"voice/", name, music, ChannelLevel(settings, channel));
+    StartOnChannel(soundArchive, channel, name, music, ChannelLevel(settings, channel));
 }
 
 void PlayEffect(IArchive* soundArchive, int channel, std::u16string_view name, bool looping) {
-    StartOnChannel(soundArchive, channel, u"se/", name, looping, EffectLevel(Config().settings));
+    StartOnChannel(soundArchive, channel, name, looping, EffectLevel(Config().settings));
 }
 
 void StopGameChannel(int channel) {

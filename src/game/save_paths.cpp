@@ -6,7 +6,6 @@
 #include "game/stage_state.h"
 #include "game/thumbnail.h"
 #include "lib/errors.h"
-#include "lib/frame_input.h"
 #include "script/interpreter_state.h"
 #include "script/variables.h"
 #include "ui/dialog_stack.h"
@@ -40,18 +39,12 @@ void SaveScene(int slot, std::u16string_view comment) {
     TheSaveDatabase().SaveSlot(slot, comment, save.content);
 }
 
-// The modal loop: frames go on while the player or the input script works the dialog;
-// the view's clicks are carried out between frames.
+// The modal dialog: frames go on while the player or the input script works it; the
+// view's clicks are carried out between frames.
 int RunSaveDialog(SaveDialogMode mode) {
     SaveDialogModel model(TheSaveDatabase(), mode, Globals().lastSaveIndex, SaveScene);
     ui::SaveDialogView view(model, model.Screen());
-    ui::ScopedDialog open(model, &view);
-    while (!model.Closed()) {
-        lib::MarkWaitingForPlayer();
-        lib::FrameStep();
-        view.RunQueuedActions();
-    }
-    return model.Result();
+    return ui::RunModal(model, view, view.Actions());
 }
 
 // A menu command that comes while a dialog is open (the menu bar stays usable) would

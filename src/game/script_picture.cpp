@@ -19,6 +19,10 @@ using DxDraw::DxSurface32;
 
 constexpr const char* kReportSource = "script/scr_gui";
 
+// The extensions a picture is looked for with, in the order that decides between them.
+constexpr std::u16string_view kJpg = u".jpg", kTif = u".tif", kPng = u".png", kBmp = u".bmp";
+constexpr std::u16string_view kPictureExtensions[] = {kJpg, kTif, kPng, kBmp};
+
 [[noreturn]] void ThrowPictureError(int line, std::u16string message) {
     throw ExceptionHandleT{0, kReportSource, line, nullptr, std::move(message)};
 }
@@ -80,17 +84,22 @@ DxSurface32* LoadBmp(IArchive* archive, const std::u16string& path) {
 
 }  // namespace
 
-DxSurface32* LoadScriptPicture(IArchive* archive, std::u16string_view name, bool mayBeMissing) {
+std::u16string ScriptPictureMember(IArchive* archive, std::u16string_view name) {
     std::u16string path(name);
-    const size_t stem = path.size();
-    auto withExtension = [&](std::u16string_view extension) -> const std::u16string& {
-        path.replace(stem, std::u16string::npos, extension);
-        return path;
-    };
-    if (archive->Exists(withExtension(u".jpg"))) return LoadJpeg(archive, path, name);
-    if (archive->Exists(withExtension(u".tif"))) return LoadTiff(archive, path);
-    if (archive->Exists(withExtension(u".png"))) return DxDraw::LoadSurfaceArchive_Dx(archive, path);
-    if (archive->Exists(withExtension(u".bmp"))) return LoadBmp(archive, path);
+    for (std::u16string_view extension : kPictureExtensions) {
+        path.replace(name.size(), std::u16string::npos, extension);
+        if (archive->Exists(path)) return path;
+    }
+    return {};
+}
+
+DxSurface32* LoadScriptPicture(IArchive* archive, std::u16string_view name, bool mayBeMissing) {
+    const std::u16string path = ScriptPictureMember(archive, name);
+    const std::u16string_view extension = path.empty() ? u"" : std::u16string_view(path).substr(name.size());
+    if (extension == kJpg) return LoadJpeg(archive, path, name);
+    if (extension == kTif) return LoadTiff(archive, path);
+    if (extension == kPng) return DxDraw::LoadSurfaceArchive_Dx(archive, path);
+    if (extension == kBmp) return LoadBmp(archive, path);
     if (mayBeMissing) return nullptr;
     ThrowPictureError(__LINE__, u"Script Error: file not found '" + std::u16string(name) + u"'.");
 }

@@ -10,6 +10,7 @@
 // not found '<name>'." unless the caller allows the picture to be missing.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 struct IArchive;
@@ -19,6 +20,10 @@ class DxSurface32;
 }
 
 namespace game {
+
+// The member the picture `name` is loaded from (name + the first extension found), or
+// empty when the archive holds none of the four.
+std::u16string ScriptPictureMember(IArchive* archive, std::u16string_view name);
 
 // A new 32-bit surface (one reference, the caller releases it), or null when no member
 // exists and `mayBeMissing` is set.

@@ -1,5 +1,6 @@
 #include "game/sound_commands.h"
 
+#include "game/asset_names.h"
 #include "game/command_dispatch.h"
 #include "game/game_archives.h"
 #include "game/game_sound.h"
@@ -16,9 +17,6 @@ using TextScript::ScriptStateNode;
 
 constexpr uint8_t kMusicPlaying = 1;
 constexpr uint8_t kLoopPlayedOnce = 1;
-
-// "00" (any case) stops the channel instead of naming a sound.
-bool NamesSilence(std::u16string_view name) { return lib::EqualsIgnoreCase(name, u"00"); }
 
 ScriptStateNode* ExecuteWav(ScriptStateNode_App& node) {
     const std::u16string_view name = node.Arg(0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dxdraw/draw_tree.h"
+#include "game/asset_names.h"
 #include "game/character_picture.h"
 #include "game/command_dispatch.h"
 #include "game/game_archives.h"
@@ -35,7 +36,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kOpaque = 255;
 constexpr uint8_t kDrawSpeedFast = 1;
 // The album keeps a picture by the first three characters of its name.
-constexpr size_t kAlbumEntryLength = 3;
 
 DxDraw::BLTPARAMS OpacityParams(int level) {
     DxDraw::BLTPARAMS params{};
@@ -82,7 +82,7 @@ int RaiseToFullLevel(DxDraw::DxSprite& sprite, int step, std::optional<ScriptExc
 
 // The album entry of a picture name, added unless the album holds it in any letter case.
 void AddAlbumEntry(std::u16string_view name) {
-    const std::u16string_view entry = name.substr(0, kAlbumEntryLength);
+    const std::u16string_view entry = AlbumEntryOf(name);
     std::vector<std::u16string>& album = Globals().albumList;
     for (const std::u16string& held : album) {
         if (lib::EqualsIgnoreCase(held, entry)) return;
@@ -112,9 +112,8 @@ void ShowPlainColour(bool white) {
 
 ScriptStateNode* ExecuteGrp(ScriptStateNode_App& node) {
     const std::u16string_view name = node.Arg(0);
-    const bool black = lib::EqualsIgnoreCase(name, u"BLACK");
-    const bool white = lib::EqualsIgnoreCase(name, u"WHITE");
-    if (black || white) {
+    if (NamesPlainColour(name)) {
+        const bool white = lib::EqualsIgnoreCase(name, u"WHITE");
         ShowPlainColour(white);
         SetStageRecord(kStageBackground, white ? kBackgroundWhite : kBackgroundBlack, u"");
     } else {

@@ -242,7 +242,10 @@ int ThumbnailPageScreen::ChooseEntry() {
         WaitMouseReleased();
         if (hit == kPageExit) return -1;
         if (hit < kPageButtonCount) {
-            if (TurnPage(hit)) hover.ResetHover();
+            if (TurnPage(hit)) {
+                hover.ResetHover();
+                frames = PlayerFrames();   // the new page is drawn before the next wait
+            }
             continue;
         }
         if (m_unlocked[hit - kPageButtonCount]) return hit - kPageButtonCount;

@@ -38,8 +38,10 @@ bool WantsMouse();
 bool WantsKeyboard();
 
 // The fixed-pitch Japanese face ("ＭＳ ゴシック", 16 px) for lists whose columns must line
-// up: an ImFont*, null without an ImGui context or when no such face is installed (the
-// views then keep the default face).
+// up: an ImFont*, null without an ImGui context.  The face is loaded by the first call
+// made outside an ImGui frame (a view asks for it when it is made, before it draws);
+// until then, and inside a frame, the answer is null and views keep the default face.
+// Where no other face is installed the menus' font is the answer.
 void* FixedPitchFont();
 
 // Pictures a view shows with ImGui::Image: the handle is the ImTextureID.  Null without

@@ -58,6 +58,8 @@ public:
     ScriptReader& Reader() { return m_reader; }
     IVJUMPTABLEGROUP& JumpTable() { return m_JumpTable; }
     IVJUDGETABLEGROUP& JudgeTable() { return m_JudgeTable; }
+    const IVJUMPTABLEGROUP& JumpTable() const { return m_JumpTable; }
+    const IVJUDGETABLEGROUP& JudgeTable() const { return m_JudgeTable; }
 
     IWaitAct* WaitAction = nullptr;       // the action Run waits on, or null
     ScriptStateNode* CurrentNode = nullptr;  // the node being executed

@@ -53,18 +53,12 @@ private:
 }  // namespace
 
 SaveDialogView::SaveDialogView(DialogModel& model, const SaveDialogScreen& screen)
-    : m_model(model), m_screen(screen) {}
+    : m_model(model), m_screen(screen) {
+    // The list's face is loaded on first use, which has to be outside the ImGui frame.
+    port::imgui_host::FixedPitchFont();
+}
 
 SaveDialogView::~SaveDialogView() { port::imgui_host::DestroyTexture(m_pTexture); }
-
-void SaveDialogView::RunQueuedActions() {
-    std::vector<std::function<void()>> actions;
-    actions.swap(m_queued);
-    for (const std::function<void()>& action : actions) {
-        if (m_model.Closed()) break;
-        action();
-    }
-}
 
 void SaveDialogView::Draw() {
     if (m_model.Closed()) return;
@@ -156,7 +150,9 @@ void SaveDialogView::DrawPreview() {
 }
 
 void SaveDialogView::DrawCommentEdit() {
-    if (m_nShownComment != m_screen.commentRevision && !m_bCommentActive) {
+    // The model's text replaces the edit's whenever the model changed it: a new selection
+    // (whose click has taken the focus from the edit) or the echo of the edit's own text.
+    if (m_nShownComment != m_screen.commentRevision) {
         std::strncpy(m_comment, m_screen.comment.c_str(), sizeof m_comment - 1);
         m_nShownComment = m_screen.commentRevision;
     }

@@ -4,16 +4,16 @@
 // The view draws a modal window in the middle of the game window: the slot list in the
 // fixed-pitch face so that the columns of its lines stay aligned, the thumbnail preview
 // as a texture, the comment edit and the buttons.  It never calls the model while ImGui
-// draws: a click only queues the action, and the dialog's loop hands the queue to the
-// model after the frame (RunQueuedActions), so that a question box or an error of the
-// save database never runs inside the ImGui frame.
+// draws: a click only queues the action (ui/action_queue.h), and the modal loop hands the
+// queue to the model after the frame, so that a question box or an error of the save
+// database never runs inside the ImGui frame.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "ui/action_queue.h"
 #include "ui/dialog_model.h"
 #include "ui/view_stack.h"
 
@@ -69,8 +69,8 @@ public:
     SaveDialogView& operator=(const SaveDialogView&) = delete;
 
     void Draw() override;
-    // Carries out the actions the player made in the last frame, in their order.
-    void RunQueuedActions();
+    // The player's actions of the last frame, for the modal loop to carry out.
+    ActionQueue& Actions() { return m_actions; }
 
 private:
     void DrawList();
@@ -78,11 +78,11 @@ private:
     void DrawCommentEdit();
     void DrawButtons();
     void DrawDialogKeys();
-    void Queue(std::function<void()> action) { m_queued.push_back(std::move(action)); }
+    void Queue(std::function<void()> action) { m_actions.Push(std::move(action)); }
 
     DialogModel& m_model;
     const SaveDialogScreen& m_screen;
-    std::vector<std::function<void()>> m_queued;
+    ActionQueue m_actions;
     void* m_pTexture = nullptr;          // the preview, once made
     uint64_t m_nShownPreview = UINT64_MAX;
     uint64_t m_nShownComment = UINT64_MAX;

@@ -12,3 +12,8 @@ target_compile_options(save_kill_test PRIVATE ${TAMSEL_WARNINGS})
 target_link_libraries(save_kill_test PRIVATE tamsel_game GTest::gtest GTest::gtest_main)
 add_test(NAME game.save_kill COMMAND save_kill_test)
 set_tests_properties(game.save_kill PROPERTIES LABELS integration TIMEOUT 120)
+
+# The demo game lints clean: every picture, sound, label, page and screen element it names
+# is there (tamsel-script lint on the packed archives the build makes).
+add_test(NAME game.demo_lint COMMAND tamsel-script lint --game ${DEMO_GAME_DIR})
+set_tests_properties(game.demo_lint PROPERTIES LABELS integration)

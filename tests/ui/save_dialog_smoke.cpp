@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "port/imgui_host.h"
 #include "port/port.h"
 #include "ui/save_dialog_view.h"
@@ -97,7 +99,16 @@ int FirstRowOf(const Shown& screen, uint32_t rgb) {
 int main() {
     Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
     Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
-    Check(port::imgui_host::FixedPitchFont() != nullptr, "a fixed-pitch Japanese face is loaded for the list");
+    auto* font = static_cast<ImFont*>(port::imgui_host::FixedPitchFont());
+    Check(font != nullptr, "a fixed-pitch Japanese face is loaded for the list");
+    if (font != nullptr) {
+        // The columns line up: every half-width character is one cell, a kana two.
+        const float cell = font->FindGlyph(u'i')->AdvanceX;
+        Check(cell > 0 && font->FindGlyph(u'W')->AdvanceX == cell && font->FindGlyph(u'0')->AdvanceX == cell,
+              "half-width characters are one cell wide");
+        Check(font->FindGlyph(u'し')->AdvanceX == 2 * cell && font->FindGlyph(u'漢')->AdvanceX == 2 * cell,
+              "full-width characters are two cells wide");
+    }
     ui::SaveDialogScreen screen;
     screen.loadMode = true;
     for (int slot = 1; slot <= 99; ++slot)

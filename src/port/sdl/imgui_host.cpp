@@ -26,6 +26,7 @@ ImGuiContext* g_context = nullptr;
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 ImFont* g_fixedPitchFont = nullptr;
+bool g_bFixedPitchLoaded = false;    // LoadFixedPitchFont ran for this context
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
@@ -52,14 +53,26 @@ ImFont* LoadJapaneseFont(ImGuiIO& io, const std::u16string& face) {
     return loaded;
 }
 
-// The fixed-pitch face of the slot lists, loaded only when it is another file (or face)
-// than the proportional one: where both names map to one face the menus' font serves.
-ImFont* LoadFixedPitchFont(ImGuiIO& io, ImFont* menuFont) {
-    FontFile fixed = FindFont(u"ＭＳ ゴシック");
-    FontFile proportional = FindFont(u"ＭＳ Ｐゴシック");
-    if (fixed.path.empty()) return menuFont;
-    if (fixed.path == proportional.path && fixed.index == proportional.index) return menuFont;
-    return LoadJapaneseFont(io, u"ＭＳ ゴシック");
+// The fixed-pitch face of the slot lists, made on first use: a second face of the
+// Japanese ranges doubles the atlas and the time it takes to build (some 50 ms in a debug
+// build), which no window start should pay for a list the player may never open.  The
+// atlas keeps no font data after a build, so both faces are loaded anew and the atlas
+// texture made again, between two frames.  Where both names map to one face the menus'
+// font serves.
+ImFont* LoadFixedPitchFont() {
+    ImGuiIO& io = ImGui::GetIO();
+    ImFont* menuFont = io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0];
+    const FontFile fixed = FindFont(u"ＭＳ ゴシック");
+    const FontFile proportional = FindFont(u"ＭＳ Ｐゴシック");
+    if (fixed.path.empty() || (fixed.path == proportional.path && fixed.index == proportional.index)) return menuFont;
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+    io.Fonts->Clear();
+    LoadJapaneseFont(io, u"ＭＳ Ｐゴシック");
+    ImFont* loaded = LoadJapaneseFont(io, u"ＭＳ ゴシック");
+    ImGui_ImplSDLRenderer_CreateFontsTexture();
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+    return loaded;
 }
 
 // The platform backend reads the cursor through the global X pointer state, which SDL
@@ -110,8 +123,7 @@ void Init(SDL_Window* window, SDL_Renderer* renderer) {
     io.ImeSetInputScreenPosFn = &SetImePosition;
     // A composition longer than the 32 bytes of a plain editing event arrives whole.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    ImFont* menuFont = LoadJapaneseFont(io, u"ＭＳ Ｐゴシック");
-    g_fixedPitchFont = LoadFixedPitchFont(io, menuFont);
+    LoadJapaneseFont(io, u"ＭＳ Ｐゴシック");
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     g_window = window;
     g_renderer = renderer;
@@ -132,6 +144,7 @@ void Shutdown() {
     g_window = nullptr;
     g_renderer = nullptr;
     g_fixedPitchFont = nullptr;
+    g_bFixedPitchLoaded = false;
     g_composition.clear();
 }
 
@@ -225,7 +238,14 @@ bool WantsMouse() { return g_context && g_hook && ImGui::GetIO().WantCaptureMous
 
 bool WantsKeyboard() { return g_context && g_hook && ImGui::GetIO().WantCaptureKeyboard; }
 
-void* FixedPitchFont() { return g_context != nullptr ? g_fixedPitchFont : nullptr; }
+void* FixedPitchFont() {
+    if (g_context == nullptr) return nullptr;
+    if (!g_bFixedPitchLoaded && !g_inFrame) {
+        g_fixedPitchFont = LoadFixedPitchFont();
+        g_bFixedPitchLoaded = true;
+    }
+    return g_fixedPitchFont;
+}
 
 void* CreateTexture(int width, int height) {
     if (g_renderer == nullptr) return nullptr;
