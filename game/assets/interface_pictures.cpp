@@ -189,6 +189,14 @@ void PaintBrand(Canvas& c) {
     c.Grain(0.01f, 40);
 }
 
+void PaintIcon(Canvas& c) {
+    c.Fill(RoundedRect(4, 4, 124, 124, 22), [](float x, float y) {
+        const float d = std::hypot(x - 64, y - 54) / 80.0f;
+        return Mix(Hex(0x3A4A8C), Hex(0x0A0E24), std::clamp(d, 0.0f, 1.0f));
+    });
+    PaintLantern(c, 64, 60, 30, 1.0f);
+}
+
 void PaintTitle(Canvas& c, const Canvas& square) {
     Canvas background(800, 600);
     PaintTitleBackground(background, square);

@@ -15,6 +15,9 @@ extern const char* const kExtrasItems[3];     // rows 0, 1 and 5
 
 void PaintSystemPicture(Canvas& canvas);      // 800 × 816
 void PaintBrand(Canvas& canvas);              // 800 × 600
+// 128 × 128: the program's icon (the window's and the desktop entry's), a lantern on a
+// dusk-blue rounded square.
+void PaintIcon(Canvas& canvas);
 // 800 × 1184: the background (`square`, the harbour at dusk, with lanterns and the name)
 // and the rows of the three menus in both looks.
 void PaintTitle(Canvas& canvas, const Canvas& square);

@@ -119,6 +119,7 @@ void AddInterfaceJobs(std::vector<Job>& jobs, const std::string& systemFolder, c
                       const PictureLibrary& library) {
     jobs.push_back(PictureJob(systemFolder, "SYSTEM", 800, 816, false, PaintSystemPicture));
     jobs.push_back(PictureJob(scriptFolder, "brand", 800, 600, true, PaintBrand));
+    jobs.push_back(PictureJob(systemFolder, "icon", 128, 128, false, PaintIcon));
     jobs.push_back(PictureJob(scriptFolder, "title/title", 800, 1184, false,
                               [&library](Canvas& c) { PaintTitle(c, Picture(library, "BGA0000")); }));
     for (int page = 1; page <= 4; ++page)

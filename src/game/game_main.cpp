@@ -148,6 +148,11 @@ void PlayScenarios() {
 fs::path GameBase(const fs::path& gameDir, const fs::path& programFolder) {
     if (!gameDir.empty()) return gameDir;
     if (FileExists(programFolder / "system.saf")) return programFolder;
+    // An installed program finds the game it was installed with: the build names the
+    // data folder relative to the program's (bin/../share/tamsel/game), so the whole
+    // installation can be moved or unpacked anywhere.
+    const fs::path installed = programFolder / TAMSEL_INSTALLED_GAME_DIR;
+    if (FileExists(installed / "system.saf")) return installed;
     return programFolder / ".." / "data";
 }
 

@@ -35,7 +35,8 @@ struct ArchivePlan {
 };
 
 // The base folder: `gameDir` when given, else `programFolder` when it holds "system.saf",
-// else `programFolder` + "../data/".
+// else the installed game folder beside it (`programFolder` + "../share/tamsel/game")
+// when that holds "system.saf", else `programFolder` + "../data/".
 std::filesystem::path GameBase(const std::filesystem::path& gameDir, const std::filesystem::path& programFolder);
 // The folders serve the script and the sound when base + "script/data/_start.txt" exists
 // and `archivesOnly` is not set; otherwise the archives do.

@@ -58,6 +58,14 @@ TEST_F(GameMainTest, TheBaseIsTheGameFolderOrTheProgramsOrItsDataFolder) {
     EXPECT_EQ(game::GameBase("/somewhere", m_game), fs::path("/somewhere"));
     EXPECT_EQ(game::GameBase("", m_game), m_game) << "system.saf beside the program";
     EXPECT_EQ(game::GameBase("", m_game / "script"), m_game / "script" / ".." / "data");
+    // An installation: bin/tamsel and share/tamsel/game/system.saf.
+    const fs::path installed = m_game / "prefix" / "share" / "tamsel" / "game";
+    fs::create_directories(installed);
+    fs::copy_file(m_game / "system.saf", installed / "system.saf");
+    const fs::path bin = m_game / "prefix" / "bin";
+    fs::create_directories(bin);
+    EXPECT_EQ(fs::weakly_canonical(game::GameBase("", bin)), fs::weakly_canonical(installed))
+        << "the game installed beside the program";
 }
 
 // The scenario of the folder and the one packed in script.saf unlock different scenes, so
