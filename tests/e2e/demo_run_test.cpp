@@ -214,4 +214,44 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
     }
 }
 
+// "タイトルに戻る" from the menu during each wait of the pictures, the choice and the turn
+// screen: the wait removes what it made and passes the request on, the game is back at
+// the title, and a new game starts from there (without skipping the prologue).  The points are reached with clicks on the
+// first line of a choice (400, 160), which also take the choices, and then frames: after
+// 31 clicks the turn screen begins (its fade to black, the banner's fade in, hold, fade
+// out and last hold, then the buttons); after 1 click the second picture fades in over
+// 129 frames; 80 clicks at (10, 10) leave the game waiting at the first choice.
+TEST(DemoRun, BackToTheTitleFromTheMenuDuringEachWait) {
+    struct Case {
+        const char* wait;
+        int clicks;
+        int clickY;
+        int frames;
+    };
+    const Case cases[] = {
+        {"the cross-fade of a picture", 1, 160, 40},   {"the choice", 80, 10, 2},
+        {"the turn screen's fade to black", 31, 160, 60}, {"the banner's fade in", 31, 160, 140},
+        {"the banner's hold", 31, 160, 200},          {"the banner's fade out", 31, 160, 280},
+        {"the hold after the banner", 31, 160, 300},   {"the route buttons", 31, 160, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        std::string input = "sync\nanswer ok\nclick 600 360\n";
+        for (int i = 0; i < c.clicks; ++i) input += "sync\nclick " + std::string(c.clickY == 10 ? "10 10" : "400 160") + "\n";
+        // Back at the title: "はじめから", then "いいえ" to the question whether to skip the
+        // prologue, and the first page.
+        input += "frames " + std::to_string(c.frames) + "\nmenu 40003\nsync\nclick 640 368\nsync\nclick 460 210\nsync\n";
+        const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-menu-" + std::to_string(getpid()));
+        const Outcome run = PlayDemo(dir, input);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const size_t back = run.trace.find(R"("file":"_start.txt","mode":1})");
+        ASSERT_NE(back, std::string::npos) << "back at the title:\n" << run.trace.substr(run.trace.size() > 3000 ? run.trace.size() - 3000 : 0);
+        EXPECT_NE(run.trace.find(R"("ev":"title","frame":)", back), std::string::npos) << "the title answered again";
+        EXPECT_NE(run.trace.find(R"("ev":"text")", back), std::string::npos) << "and a new game plays";
+        EXPECT_EQ(run.err.find("Assert"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
+        fs::remove_all(dir);
+    }
+}
+
 }  // namespace
