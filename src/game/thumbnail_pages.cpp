@@ -48,7 +48,7 @@ PageEntry ReadEntry(const XmlNode* cg) {
     const char16_t* pos = GetAttribute(cg, u"pos");
     const char16_t* flag = GetAttribute(cg, u"flag");
     entry.text = GetText(cg);
-    if (pos == nullptr || lib::ReadDecimalList(pos, place) < 2 || flag == nullptr) {
+    if (pos == nullptr || lib::ReadDecimalList(pos, place) < 2 || flag == nullptr || flag[0] == 0) {
         lib::DebugPrintf("config.xml: a \"cg\" of \"%s\" lacks \"pos\" (x,y) or \"flag\"; the entry is left out\n",
                          PathOf(cg->parent).c_str());
         return entry;

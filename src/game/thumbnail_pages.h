@@ -40,7 +40,7 @@ struct PageButton {
 };
 
 struct PageEntry {
-    bool usable = false;   // "pos" and "flag" were given
+    bool usable = false;   // "pos" (two numbers) and a "flag" that is not empty were given
     int x = 0, y = 0;
     std::u16string flag;   // album: the picture base that unlocks it; replay: the label
     std::u16string text;   // album: the names of the pictures, separated by commas
