@@ -25,7 +25,7 @@ font=/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
 
 # The three games, each with the same picture.
 "$probe" --picture "$colour" "$work/pic.png"
-mkdir -p "$work/ons" "$work/rpy/game" "$work/tamsel/script"
+mkdir -p "$work/ons" "$work/rpy/game" "$work/tamsel-game/script"
 iconv -f UTF-8 -t CP932 "$here/peers/onscripter/0.txt" >"$work/ons/0.txt"
 cp "$work/pic.png" "$work/ons/pic.png"
 cp "$font" "$work/ons/default.ttf"
@@ -34,13 +34,13 @@ cp "$work/pic.png" "$work/rpy/game/pic.png"
 cp "$font" "$work/rpy/game/ipag.ttf"
 mkdir -p "$work/site"
 cp "$here/peers/renpy/sitecustomize.py" "$work/site/"
-cp "$build/game/system.saf" "$work/tamsel/"
-cp -r "$build/game_stage/script" "$work/tamsel/script/data"
-cp -r "$build/game_stage/sound" "$work/tamsel/script/sound"
-rm -f "$work/tamsel/script/data/brand".*
-cp "$work/pic.png" "$work/tamsel/script/data/brand.png"
-cp "$work/pic.png" "$work/tamsel/script/data/PIC0000.png"
-iconv -f UTF-8 -t CP932 "$here/peers/tamsel/_start.txt" >"$work/tamsel/script/data/_start.txt"
+cp "$build/game/system.saf" "$work/tamsel-game/"
+cp -r "$build/game_stage/script" "$work/tamsel-game/script/data"
+cp -r "$build/game_stage/sound" "$work/tamsel-game/script/sound"
+rm -f "$work/tamsel-game/script/data/brand".*
+cp "$work/pic.png" "$work/tamsel-game/script/data/brand.png"
+cp "$work/pic.png" "$work/tamsel-game/script/data/PIC0000.png"
+iconv -f UTF-8 -t CP932 "$here/peers/tamsel/_start.txt" >"$work/tamsel-game/script/data/_start.txt"
 
 echo "Ren'Py runs with bench/peers/renpy/sitecustomize.py on its PYTHONPATH (its process only): Debian 12's"
 echo "  Ren'Py 8.0 gives AST nodes end positions before their start, which Python 3.11 refuses; it moves them."
@@ -62,7 +62,7 @@ have_rpy=0; command -v /usr/games/renpy >/dev/null && have_rpy=1
 echo "figures per run: first_change_ms first_picture_ms typing_cpu_% idle_cpu_% peak_KiB"
 for round in $(seq "$rounds"); do
   # The title's start item (title menu 520,300 of the demo layout, second row, its middle).
-  run tamsel "$colour" --click 644,368 -- "$build/tamsel" --game "$work/tamsel" --user-dir "$work/user$round"
+  run tamsel "$colour" --click 644,368 -- "$build/tamsel" --game "$work/tamsel-game" --user-dir "$work/user$round"
   [ $have_ons -eq 1 ] && run onscripter "$colour" -- /usr/games/onscripter -r "$work/ons"
   [ $have_rpy -eq 1 ] && PYTHONPATH="$work/site" run renpy "$colour" -- /usr/games/renpy "$work/rpy"
 done
