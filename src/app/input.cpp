@@ -1,5 +1,7 @@
 #include "app/input.h"
 
+#include <cstring>
+
 namespace app {
 
 const KeyTableEntry kKeyTable[22] = {
@@ -41,14 +43,22 @@ void InputReader::Start(uint64_t repeatTicks, uint64_t counterNow) {
     m_released.reset();
     m_repeat.reset();
     for (RepeatPair& pair : m_pairs) pair = RepeatPair{};
+    m_counting.reset();
     m_nRepeatTicks = repeatTicks == 0 ? 1 : repeatTicks;
     m_nNextRepeat = counterNow + m_nRepeatTicks;
     m_bCharArrived = false;
 }
 
+// Eight key bytes at a time: the keyboard is nearly always all up.
 void InputReader::UpdateKeys(const port::RawInput& raw) {
     KeySet now;
-    for (int key = 0; key < 256; ++key) now[key] = IsDown(raw.keys[key]);
+    for (int key = 0; key < 256; key += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, raw.keys + key, 8);
+        if ((eight & 0x8080808080808080u) == 0) continue;
+        for (int k = key; k < key + 8; ++k)
+            if (IsDown(raw.keys[k])) now.set(k);
+    }
     for (int button = 0; button < 3; ++button) now[256 + button] = IsDown(raw.buttons[button]);
     m_pressed = now & ~m_current;
     m_released = m_current & ~now;
@@ -92,7 +102,13 @@ void InputReader::UpdateRepeat(uint64_t counterNow) {
         m_repeat.reset();
         return;
     }
-    for (int key = 0; key < kRawKeyCount; ++key) m_repeat[key] = RepeatStep(key);
+    // Only keys held now or held at the last update have work: every other key is up
+    // with its pair at the start, and its repeat bit is off.
+    const KeySet work = m_current | m_counting;
+    m_repeat.reset();
+    for (size_t key = work._Find_first(); key < work.size(); key = work._Find_next(key))
+        m_repeat[key] = RepeatStep(int(key));
+    m_counting = m_current;
     m_nNextRepeat += m_nRepeatTicks;
     if (m_nNextRepeat <= counterNow) m_nNextRepeat = counterNow + m_nRepeatTicks;
 }

@@ -65,6 +65,7 @@ private:
 
     KeySet m_current, m_pressed, m_released, m_repeat;
     RepeatPair m_pairs[kRawKeyCount];
+    KeySet m_counting;               // keys whose pair left its start (held at an update)
     uint64_t m_nRepeatTicks = 1;     // repeat step in counter ticks
     uint64_t m_nNextRepeat = 1;      // counter at which the next repeat update is due
     bool m_bCharArrived = false;

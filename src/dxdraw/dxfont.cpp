@@ -48,6 +48,8 @@ void DxFont::FreeFont() {
     m_normal.reset();
     m_large.reset();
     m_coverage.clear();
+    m_glyphs.clear();
+    m_advances.clear();
     m_lastChar = 0;
 }
 
@@ -106,10 +108,15 @@ void DxFont::End(TextBeginState& state) {
 }
 
 int DxFont::Advance(uint32_t character, int mode) {
+    const uint64_t key = uint64_t(mode) << 32 | character;
+    if (auto known = m_advances.find(key); known != m_advances.end()) return known->second;
     FT_Face face = mode ? m_large.get() : m_normal.get();
     if (!face || FT_Load_Char(face, character, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return 0;
-    const int advance = int((face->glyph->advance.x + 32) >> 6);
-    return mode ? advance / 4 : advance;
+    const int pixels = int((face->glyph->advance.x + 32) >> 6);
+    const int advance = mode ? pixels / 4 : pixels;
+    if (m_advances.size() >= kGlyphCacheCapacity) m_advances.clear();
+    m_advances.emplace(key, advance);
+    return advance;
 }
 
 // [SECTION] Rendering
@@ -142,6 +149,18 @@ void DxFont::RenderGlyph(uint32_t character, int mode) {
     if (!m_work || (character == m_lastChar && mode == m_lastMode)) return;
     m_lastChar = character;
     m_lastMode = mode;
+    const uint64_t key = uint64_t(mode) << 32 | character;
+    if (auto cached = m_glyphs.find(key); cached != m_glyphs.end()) {
+        std::memcpy(m_coverage.data(), cached->second.coverage.data(), m_coverage.size());
+        m_inkBox = cached->second.inkBox;
+        return;
+    }
+    Rasterise(character, mode);
+    if (m_glyphs.size() >= kGlyphCacheCapacity) m_glyphs.clear();
+    m_glyphs.emplace(key, CachedGlyph{m_coverage, m_inkBox});
+}
+
+void DxFont::Rasterise(uint32_t character, int mode) {
     std::memset(m_work->Bits(), 0, m_work->Pitch() * m_work->Height());
     FT_Face face = mode ? m_large.get() : m_normal.get();
     if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0)

@@ -6,7 +6,9 @@
 // as a pixel's coverage; mode 1 (anti-aliased, flag 0x8000) renders at 4 × the height
 // and sums 4 × 4 blocks (0 to 240 in steps of 15).  Glyphs come from FreeType; the font
 // file of a face name comes from the port's fonts service.  The last rendered character
-// is cached, so runs of the same character render once.
+// is kept, so runs of the same character render once, and the coverage of the last few
+// hundred characters rendered is cached, so text made of the same characters again (the
+// kana of a story, a back log drawn anew) blends without rasterising.
 //
 // Ownership: fonts are shared through a plain reference count (1 at creation,
 // lib/counted_object.h).  A text context does not own its font.  Main thread only.
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dxdraw/dxsurface.h"
@@ -54,7 +57,8 @@ public:
 
     int Height() const { return m_nHeight; }
     const std::u16string& Face() const { return m_face; }
-    // The glyph's advance in pixels in `mode` (of the 4 × font divided by 4 in mode 1).
+    // The glyph's advance in pixels in `mode` (of the 4 × font divided by 4 in mode 1);
+    // each character is measured once.
     int Advance(uint32_t character, int mode);
     // Renders `character` into the work image unless it is the one rendered last.
     void RenderGlyph(uint32_t character, int mode);
@@ -71,6 +75,8 @@ private:
     ~DxFont() override;
     void FreeFont();
     bool LoadFace(const port::FontFile& file, int pixelHeight, FacePtr& out, int& ascent);
+    // Renders the glyph into the work image and computes its coverage and ink box.
+    void Rasterise(uint32_t character, int mode);
 
     int m_nHeight = 16;        // the character cell, in pixels
     std::u16string m_face = u"ＭＳ 明朝";
@@ -81,6 +87,15 @@ private:
     std::vector<uint8_t> m_coverage;      // 0..240 per pixel of the last rendering
     int m_coverageWidth = 0;
     RECT m_inkBox{0, 0, 0, 0};            // where the last rendering has coverage
+
+    // A rendering kept for a later use of the same character in the same mode.
+    struct CachedGlyph {
+        std::vector<uint8_t> coverage;
+        RECT inkBox;
+    };
+    static constexpr size_t kGlyphCacheCapacity = 512;   // emptied when full
+    std::unordered_map<uint64_t, CachedGlyph> m_glyphs;  // key: mode << 32 | character
+    std::unordered_map<uint64_t, int> m_advances;        // measured widths, same key
     uint32_t m_lastChar = 0;              // 0: nothing rendered
     int m_lastMode = -1;
     int m_nBeginCount = 0;

@@ -111,7 +111,9 @@ bool DxSurface32::DrawChar(DxTextData& text, uint32_t character) {
     int glyphWidth = 0, glyphHeight = 0;
     text.MeasureChar(character, glyphWidth, glyphHeight);
     const int w = glyphWidth + text.charSpacing, h = glyphHeight + text.lineSpacing;
-    if (RectWidth(text.rect) < text.cursorX + w) {
+    // A line feed takes no room on its line: one after a full line must not wrap first,
+    // or every line that fills the area would be followed by an empty one.
+    if (character != '\n' && RectWidth(text.rect) < text.cursorX + w) {
         text.cursorY += h;
         text.cursorX = 0;
         text.Notify(this, TEXT_EV_WRAPPED, character);

@@ -64,13 +64,25 @@ void BlendCoverageRow(uint8_t* p, const uint8_t* cover, int count, uint32_t colo
     const __m128i zero = _mm_setzero_si128();
     const __m128i k = _mm_set_epi16(0, short(ink.k[2]), short(ink.k[1]), short(ink.k[0]), 0, short(ink.k[2]),
                                     short(ink.k[1]), short(ink.k[0]));
+    const __m128i colour = _mm_set1_epi32(int(color & 0xFFFFFF));
+    const __m128i allOnes = _mm_set1_epi32(-1);
     for (; i + 4 <= count; i += 4) {
         uint32_t four;
         std::memcpy(&four, cover + i, 4);
         if (four == 0) continue;
         const __m128i b16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(four)), zero);
-        const __m128i pairs = _mm_unpacklo_epi16(b16, b16);   // b0 b0 b1 b1 b2 b2 b3 b3
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * 4));
+        // Anti-aliased ink on four fully transparent pixels (the usual case in a text
+        // view): g is 255, so each becomes the colour with T = 255 - b, where b > 0.
+        if (ink.antiAliased && (_mm_movemask_epi8(_mm_cmpeq_epi8(pixels, allOnes)) & 0x8888) == 0x8888) {
+            const __m128i b32 = _mm_unpacklo_epi16(b16, zero);
+            const __m128i inked = _mm_or_si128(colour, _mm_slli_epi32(_mm_sub_epi32(_mm_set1_epi32(255), b32), 24));
+            const __m128i untouched = _mm_cmpeq_epi32(b32, zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i * 4),
+                             _mm_or_si128(_mm_and_si128(untouched, pixels), _mm_andnot_si128(untouched, inked)));
+            continue;
+        }
+        const __m128i pairs = _mm_unpacklo_epi16(b16, b16);   // b0 b0 b1 b1 b2 b2 b3 b3
         const __m128i lo = BlendTwo(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(pairs, pairs), k, ink.antiAliased);
         const __m128i hi = BlendTwo(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(pairs, pairs), k, ink.antiAliased);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i * 4), _mm_packus_epi16(lo, hi));

@@ -4,6 +4,7 @@
 
 #include "dxdraw/draw_tree.h"
 #include "game/choice_layout.h"
+#include "game/choice_text.h"
 #include "game/command_dispatch.h"
 #include "game/debug_jump.h"
 #include "game/hover_tracker.h"
@@ -57,19 +58,6 @@ lib::Ref<TextScript::DxMessView2> MakeTextView() {
     return view;
 }
 
-void DrawItem(TextScript::DxMessView2& view, const ChoiceItem& item, uint32_t colour) {
-    view.SetCursor(item.x, item.y);
-    view.DrawTextNow(colour, 0, item.text);
-}
-
-// Clears the line's area and draws it again in `colour`.
-void RedrawItem(TextScript::DxMessView2& view, const ChoiceItem& item, uint32_t colour) {
-    const DxDraw::RECT area = ChoiceItemArea(item);
-    view.Fill(&area, 0, 0);
-    view.Invalidate(DxDraw::kDirtyContent);
-    DrawItem(view, item, colour);
-}
-
 // A new font face chosen while the choice waits: the lines are drawn again in it, and
 // the message window is told to make its font anew when the choice is over.
 class FontChangeWatch {
@@ -92,11 +80,10 @@ int WaitForChoice(const std::vector<ChoiceItem>& items) {
     FontChangeWatch font;
     ScopedView<DxDraw::DxSprite> panel = MakePanel(static_cast<int>(items.size()));
     lib::Ref<TextScript::DxMessView2> view = MakeTextView();
+    ChoiceText lines(*view, items);
+    lines.DrawAll();
     std::vector<DxDraw::RECT> rects;
-    for (const ChoiceItem& item : items) {
-        DrawItem(*view, item, kChoiceColour);
-        rects.push_back(item.hit);
-    }
+    for (const ChoiceItem& item : items) rects.push_back(item.hit);
     HoverTracker tracker;
     int hovered = -1;
     for (;;) {
@@ -104,15 +91,15 @@ int WaitForChoice(const std::vector<ChoiceItem>& items) {
         lib::FrameStep();
         if (font.Take()) {
             SetChoiceFont(*view);
-            view->ClearText(0);
-            for (const ChoiceItem& item : items) DrawItem(*view, item, kChoiceColour);
+            lines.DrawAll();
+            if (hovered != -1) lines.Show(hovered, true);
         }
         const lib::InputState& input = lib::Input();
         const int hit = tracker.TrackHover(rects.data(), static_cast<int>(rects.size()), input.cursorX, input.cursorY,
                                            nullptr);
         if (hit != hovered) {
-            if (hovered != -1) RedrawItem(*view, items[hovered], kChoiceColour);
-            if (hit != -1) RedrawItem(*view, items[hit], kChoiceHoverColour);
+            if (hovered != -1) lines.Show(hovered, false);
+            if (hit != -1) lines.Show(hit, true);
             hovered = hit;
         }
         if (hovered != -1 && (input.Pressed & lib::kInputLeftButton) != 0) return hovered;

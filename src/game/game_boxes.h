@@ -4,7 +4,8 @@
 //
 // Each box lives for one call: its sprites are added to the screen's group and removed
 // on every way out, also when the frame step throws a control code or the quit, which
-// then goes on.
+// then goes on.  The screen's surfaces are plain memory that a display change keeps, so a
+// box never has to draw its text again.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 // to repaint, then with one sprite moving and one whose pixels change every frame.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "lib/act.h"
 #include "app/frame.h"
 #include "app/harness.h"
@@ -13,7 +15,19 @@
 #include "lib/frame_input.h"
 #include "port/port.h"
 #include "headless_game_frame.h"
+#include "archive/archive.h"
+#include "game/game_archives.h"
+#include "game/game_commands.h"
+#include "game/global_records.h"
+#include "game/interface_resources.h"
+#include "game/run_state.h"
+#include "game/scenario_run.h"
+#include "game/scene.h"
+#include "game/screen_hooks.h"
+#include "lib/errors.h"
+#include "lib/text.h"
 #include "../common/allocation_counter.h"
+#include "../common/scratch_folder.h"
 
 namespace app {
 namespace {
@@ -79,6 +93,69 @@ TEST_F(IdleFrame, TypingALongTextAllocatesNothingPerFrame) {
     });
     EXPECT_LT(allocations, 200 / 8) << "200 frames of typing allocate per frame";
 
+    DetachScreen();
+    FreeAllACTs();
+    port::Stop();
+}
+
+// [SECTION] A page waiting for its click
+
+int g_pageWaitFrames = 0;
+int g_pageWaitAllocations = -1;
+
+// The game's frame, counting the allocations of 240 frames (and the wait loop's work
+// between them) once the page end has waited 10 frames; then the run is ended.  The
+// pointer crosses the button bar meanwhile, so the hover tracking and the buttons' levels
+// change too, and the wait icon blinks.
+void CountingPageWaitFrame() {
+    const bool waiting = lib::WaitingForPlayer();
+    FrameStep();
+    if (!waiting || !game::PageHasText) return;
+    ++g_pageWaitFrames;
+    if (g_pageWaitFrames % 20 == 0) port::headless::SetCursor(770, 450 + (g_pageWaitFrames / 20 % 6) * 24);
+    if (g_pageWaitFrames == 10) {
+        allocation_counter::g_allocations = 0;
+        allocation_counter::g_counting = true;
+    }
+    if (g_pageWaitFrames == 250) {
+        allocation_counter::g_counting = false;
+        g_pageWaitAllocations = allocation_counter::g_allocations;
+        throw ScriptException{kScriptBackToTitle};
+    }
+}
+
+void KeepNothing(std::vector<std::u16string>&) {}
+
+TEST_F(IdleFrame, APageWaitingForItsClickAllocatesNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
+    InitACTs();
+    ASSERT_NO_FATAL_FAILURE(AttachScreen());
+    testing_common::ScratchFolder folder("page_wait");
+    std::ofstream(folder.Path() / "iv.txt");
+    std::ofstream(folder.Path() / "_start.txt", std::ios::binary)
+        << lib::Utf16ToCp932(u"【ミラ】\n「灯りが、ひとつ、またひとつ」\n\n.END1\n");
+    IArchive* script = CreateDirArchive(folder.Path());
+    auto* system = new DxDraw::DxSurface32();
+    system->Create(800, 808);
+    game::SetSystemPicture(system);
+    game::SetSceneParent(screen);
+    game::RegisterGameCommands();
+    game::SetGlobalStore(game::GlobalStore{&KeepNothing, &KeepNothing, nullptr});
+    game::SetTitleScreenHooks(game::TitleScreenHooks{[](int) { return 1; }, nullptr, [] {}});
+    game::Archives().script = script;
+    lib::SetFrameStepFunction(&CountingPageWaitFrame);
+
+    EXPECT_EQ(game::RunScenario(u"_start.txt", 0), 1) << "ended by the code thrown after the count";
+    EXPECT_EQ(g_pageWaitFrames, 250);
+    EXPECT_EQ(g_pageWaitAllocations, 0);
+
+    lib::SetFrameStepFunction(&FrameStep);
+    game::Archives() = game::GameArchives();
+    game::SetTitleScreenHooks({});
+    game::SetGlobalStore({});
+    game::SetSceneParent(nullptr);
+    game::SetSystemPicture(nullptr);
+    script->Release();
     DetachScreen();
     FreeAllACTs();
     port::Stop();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,9 +27,10 @@ public:
     ScratchFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // Parameterised tests are named "Suite/Test/N": the slashes would make folders
-        // below the one removed at the end.
+        // below the one removed at the end.  The process and the object tell apart the
+        // same test run by several checkouts at once, and two folders of one test.
         std::string name = "tamsel-archive-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                           std::to_string(reinterpret_cast<uintptr_t>(this));
+                           std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this));
         std::replace(name.begin(), name.end(), '/', '_');
         m_path = fs::temp_directory_path() / name;
         fs::remove_all(m_path);

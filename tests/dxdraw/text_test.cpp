@@ -195,6 +195,19 @@ TEST_F(Text, WrapsAtTheRightEdgeBeforeDrawing) {
     EXPECT_EQ(s->ModifiedRect(), (RECT{0, 24, 24, 48}));
 }
 
+// Mend: a line feed right after a line that fills the area breaks that line once; it was
+// wrapped first (as if it needed room) and then fed, leaving an empty line between.
+TEST_F(Text, ALineFeedAfterAFullLineDoesNotWrapFirst) {
+    auto s = MakeSurface(720, 100);
+    EventLog log;
+    Attach(text_, log);
+    text_.cursorX = 720;
+    ASSERT_TRUE(s->DrawChar(text_, u'\n'));
+    EXPECT_EQ(log.events, (std::vector<int>{TEXT_EV_BEFORE, TEXT_EV_LINEFEED}));
+    EXPECT_EQ(text_.cursorY, 24);
+    EXPECT_EQ(text_.cursorX, 0);
+}
+
 TEST_F(Text, CallbackSkipsLineFeedsAndScrolling) {
     auto s = MakeSurface(720, 60);
     text_.rect = RECT{0, 0, 720, 48};
@@ -360,6 +373,9 @@ TEST(GlyphBlend, RowFormEqualsPixelFormOnRandomPixels) {
                 std::vector<uint8_t> pixels(size_t(count) * 4);
                 std::vector<uint8_t> cover(static_cast<size_t>(count));
                 for (auto& v : pixels) v = uint8_t(rng());
+                // Half the rounds blend onto transparent pixels (T = 255), as into a text view.
+                if (round % 2)
+                    for (size_t t = 3; t < pixels.size(); t += 4) pixels[t] = rng() % 5 ? 255 : pixels[t];
                 for (auto& c : cover) c = uint8_t(rng() % 3 == 0 ? 0 : (rng() % 17) * 15);
                 const uint32_t color = rng() & 0xFFFFFF;
                 auto expected = pixels;

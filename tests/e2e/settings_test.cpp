@@ -173,3 +173,58 @@ TEST(SettingsE2E, EverySettingChangedThroughTheDialogsIsWrittenAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// With -D the debug menu is there: the debug window and the step back at a page wait, and
+// their grey states at the title.
+const char kDebugAndStepBack[] =
+    "sync\n"
+    "menu 40013\n"                 // grey at the title
+    "menu 40012\n"                 // nothing to step back to: no question
+    "click 600 360\n"              // the title's start item
+    "sync\n"
+    "click 400 300\n"              // past the first page
+    "sync\n"
+    "menu 40013\n"
+    "sync\n"
+    "dialog set variable REPR\n"
+    "dialog press 変数一覧\n"
+    "sync\n"
+    "dialog press OK\n"
+    "sync\n"
+    "dialog press 閉じる\n"
+    "sync\n"
+    "answer yes\n"
+    "menu 40012\n"
+    "sync\n"
+    "answer yes\n"
+    "close\n";
+
+TEST(SettingsE2E, TheDebugWindowAndTheStepBackAtAPageWait) {
+    ASSERT_TRUE(fs::exists(kGame / "system.saf"));
+    const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-debug-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "user");
+    std::ofstream(dir / "user" / "tamsel.ini") << "[tamsel]\r\nOptions=-D\r\n";
+    const Session run = Play(dir, "debug", kDebugAndStepBack);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string ids;
+    for (const std::string& menu : Events(run.trace, "menu")) ids += menu.substr(menu.find("\"id\":") + 5, 5) + " ";
+    EXPECT_EQ(ids, "40012 40013 40012 ") << "40013 is grey at the title";
+    std::string dialogs;
+    for (const std::string& dialog : Events(run.trace, "dialog")) {
+        const size_t at = dialog.find("\"name\":\"") + 8;
+        dialogs += dialog.substr(at, dialog.find('"', at) - at) + (dialog.find("\"open\":true") != std::string::npos ? "+ " : "- ");
+    }
+    EXPECT_EQ(dialogs, "debug+ variable_list+ variable_list- debug- ");
+    const std::vector<std::string> boxes = Events(run.trace, "msgbox");
+    ASSERT_EQ(boxes.size(), 2u) << "one step-back question, at the page wait, and the close: " << run.trace;
+    EXPECT_NE(boxes[0].find("シナリオを少し戻ります。よろしいですか？"), std::string::npos) << boxes[0];
+    const std::vector<std::string> loads = Events(run.trace, "load");
+    ASSERT_EQ(loads.size(), 1u) << run.trace;
+    EXPECT_NE(loads[0].find("\"slot\":0"), std::string::npos) << loads[0];
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "dxdraw/dxfont.h"
+#include "game/choice_text.h"
 #include "game/interface_resources.h"
+#include "game/text_view.h"
 #include "game/run_state.h"
 #include "game/settings_changed.h"
 #include "lib/frame_input.h"
@@ -30,6 +32,66 @@ char LineColour(const DxDraw::DxSurfaceSprite32& view, int line) {
         }
     }
     return red ? 'R' : white ? 'W' : '-';
+}
+
+// The bytes of the view inside `area`, row by row.
+std::vector<uint8_t> AreaBytes(const DxDraw::DxSurfaceSprite32& view, const DxDraw::RECT& area) {
+    std::vector<uint8_t> bytes;
+    for (int y = area.top; y < area.bottom; ++y) {
+        const uint8_t* row = view.Bits() + (view.Height() - 1 - y) * view.Pitch();
+        bytes.insert(bytes.end(), row + area.left * 4, row + area.right * 4);
+    }
+    return bytes;
+}
+
+// A hover change puts back kept pixels: they must be the pixels typing the line gives.
+TEST(ChoiceText, KeptLinesAreThePixelsTypingGives) {
+    port::StartOptions options;
+    options.backend = port::BackendKind::Headless;
+    ASSERT_TRUE(port::Start(options));
+    {
+        lib::Ref<TextScript::DxMessView2> view(new TextScript::DxMessView2(720, 126));
+        view->SetTextFont(32, 0, u"ＭＳ 明朝");
+        if (view->Font() == nullptr) {
+            view.Reset();
+            port::Stop();
+            GTEST_SKIP() << "no Japanese font installed";
+        }
+        view->SetTextFlags(view->GetTextFlags() | DxDraw::TEXT_ANTIALIAS);
+        const game::ChoiceItem item = game::LayoutChoiceItem(u"灯台へ行く", 1);
+        const DxDraw::RECT area = game::ChoiceItemArea(item);
+        auto typed = [&](uint32_t colour) {
+            view->Fill(&area, 0, 0);
+            view->SetCursor(item.x, item.y);
+            view->DrawTextNow(colour, 0, item.text);
+            return AreaBytes(*view, area);
+        };
+        const std::vector<uint8_t> white = typed(game::kChoiceColour);
+        const std::vector<uint8_t> red = typed(game::kChoiceHoverColour);
+        ASSERT_NE(white, red);
+        game::ChoiceText lines(*view, {game::LayoutChoiceItem(u"港へ行く", 0), item});
+        lines.DrawAll();
+        EXPECT_EQ(AreaBytes(*view, area), white);
+        lines.Show(1, true);
+        EXPECT_EQ(AreaBytes(*view, area), red);
+        lines.Show(1, false);
+        EXPECT_EQ(AreaBytes(*view, area), white);
+
+        // 30 full-width characters are 960 pixels: clipped at the view's edges, not
+        // wrapped onto the next line.
+        game::ChoiceText wide(*view, {game::LayoutChoiceItem(std::u16string(30, u'霧'), 0)});
+        wide.DrawAll();
+        auto inked = [&](const DxDraw::RECT& rect) {
+            const std::vector<uint8_t> bytes = AreaBytes(*view, rect);
+            for (size_t i = 3; i < bytes.size(); i += 4)
+                if (bytes[i] != 255) return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(DxDraw::RECT{0, 0, 16, 32})) << "the line reaches the left edge";
+        EXPECT_TRUE(inked(DxDraw::RECT{704, 0, 720, 32})) << "and the right edge";
+        EXPECT_FALSE(inked(DxDraw::RECT{0, 33, 720, 126})) << "nothing wrapped below";
+    }
+    port::Stop();
 }
 
 class ChoiceTest : public StageTest {

@@ -16,13 +16,15 @@ using namespace save_test;
 using game::SaveDatabase;
 
 // The sqlite3 shell on `file`, running `sql` and then holding its transaction until the
-// object goes away.
+// object goes away.  The shell waits for locks rather than failing at once: the probe
+// below takes the exclusive lock for an instant, and a shell statement meeting it would
+// otherwise fail, leaving nothing held (the -batch shell goes on after an error).
 class ShellHolding {
 public:
     ShellHolding(const fs::path& file, const std::string& sql) {
         m_pipe = ::popen(("exec sqlite3 -batch '" + file.string() + "' >/dev/null").c_str(), "w");
         if (!m_pipe) return;
-        std::fputs((sql + "\n").c_str(), m_pipe);
+        std::fputs((".timeout 30000\n" + sql + "\n").c_str(), m_pipe);
         std::fflush(m_pipe);
         m_bHolding = WaitUntilLocked(file);
     }

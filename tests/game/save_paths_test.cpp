@@ -294,6 +294,26 @@ TEST_F(SavePathsTest, TheAnswerUnderThePointerIsHighlighted) {
     EXPECT_GT(yesLeft.white, 20);
 }
 
+TEST_F(SavePathsTest, TheNoticeWaitsForTheKeysToBeLetGoThenForItsTimeOrAClick) {
+    const int children = RootChildren();
+    // 2,000 ms of 60 frames a second, the box on screen all the while.
+    int shownAt = 0;
+    At(5, [&] { shownAt = RootChildren(); });
+    game::ShowNotice(u"セーブしました", 2000);
+    EXPECT_EQ(shownAt, children + 1) << "the text view (the panel needs the system picture)";
+    EXPECT_EQ(RootChildren(), children);
+    EXPECT_GE(s_frames, 119);
+    EXPECT_LE(s_frames, 123);
+    // A key still held from the command that saved is let go first; then a click ends it.
+    const int start = s_frames;
+    lib::Input().Held = lib::kInputEnter;
+    At(10, [] { lib::Input().Held = 0; });
+    ClickAt(20, 400, 300);
+    game::ShowNotice(u"セーブしました", 2000);
+    EXPECT_GE(s_frames - start, 21);
+    EXPECT_LE(s_frames - start, 23);
+}
+
 TEST_F(SavePathsTest, AControlCodeRemovesTheBoxAndGoesOn) {
     const int children = RootChildren();
     At(3, [] { throw ScriptException{kScriptBackToTitle}; });

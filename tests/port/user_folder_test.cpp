@@ -1,5 +1,6 @@
 // The --user-dir folder and the one-instance lock, checked against a second tamsel process.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,10 @@
 
 namespace {
 
+// Named for this process too: the tests of several checkouts on one machine may run at once.
 std::filesystem::path TempFolder(const char* name) {
-    auto folder = std::filesystem::temp_directory_path() / (std::string("tamsel-port-test-") + name);
+    auto folder = std::filesystem::temp_directory_path() /
+                  (std::string("tamsel-port-test-") + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     return folder;
 }
