@@ -79,10 +79,10 @@ game::ThumbnailLayout AlbumLayout() {
     layout.litX = kThumbWidth;
     layout.rowStep = kThumbHeight;
     for (int b = 0; b < game::kPageButtonCount; ++b)
-        layout.buttons[b] = game::PageButton{true, 400 + 120 * b, 540, 100, 40, 0, 0, 0, 40};
-    std::vector<game::PageEntry>& page = layout.pages.emplace_back();
+        layout.buttons[b] = game::ThumbnailButton{true, 400 + 120 * b, 540, 100, 40, 0, 0, 0, 40};
+    std::vector<game::ThumbnailEntry>& page = layout.pages.emplace_back();
     for (int i = 0; i < kThumbnails; ++i)
-        page.push_back(game::PageEntry{true, 40 + 185 * (i % 4), 40 + 160 * (i / 4), u"EV" + std::u16string(1, u'A' + i), u""});
+        page.push_back(game::ThumbnailEntry{true, 40 + 185 * (i % 4), 40 + 160 * (i / 4), u"EV" + std::u16string(1, u'A' + i), u""});
     return layout;
 }
 
@@ -105,7 +105,7 @@ struct AlbumScene {
         game::SetSceneParent(&root);
         game::Globals().albumList = {u"EVA", u"EVC", u"EVE", u"EVG", u"EVI", u"EVK"};
         screen = std::make_unique<game::ThumbnailPageScreen>(
-            layout, game::ThumbnailScreenKind{u"title/cg_p", u"title/cg_thumb1", [](const game::PageEntry& entry) {
+            layout, game::ThumbnailScreenKind{u"title/cg_p", u"title/cg_thumb1", [](const game::ThumbnailEntry& entry) {
                                                   for (const std::u16string& name : game::Globals().albumList)
                                                       if (name == entry.flag) return true;
                                                   return false;

@@ -9,6 +9,9 @@
 // control code, removes its icon and passes the code on.
 #pragma once
 
+#include "game/save_records.h"
+#include "script/page_limit.h"
+
 namespace game {
 
 class ScriptStateNode_App;
@@ -18,7 +21,8 @@ void RegisterPageCommands();
 
 // The page-read flags cover pages 0 … kLastReadFlagPage; the flag after them records that
 // the prologue was passed, so a page number beyond is never marked.
-inline constexpr int kLastReadFlagPage = 16382;
+inline constexpr int kLastReadFlagPage = TextScript::kMaxRecordedPage;
+static_assert(kLastReadFlagPage == kPrologueFlag - 1, "the prologue's flag follows the pages'");
 // Marks `page` read (nothing for a page without a flag).
 void MarkPageRead(int page);
 bool PageRead(int page);

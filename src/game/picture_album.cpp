@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::u16string_view kAlbumElement = u"cgalbum";
 
-bool InAlbumList(const PageEntry& entry) {
+bool InAlbumList(const ThumbnailEntry& entry) {
     for (const std::u16string& name : Globals().albumList)
         if (lib::EqualsIgnoreCase(name, entry.flag)) return true;
     return false;

@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::u16string_view kReplayElement = u"sceneplay";
 
-bool InSceneList(const PageEntry& entry) {
+bool InSceneList(const ThumbnailEntry& entry) {
     const ScriptStateGroup_App* group = CurrentScriptGroup();
     return group != nullptr && group->HasScene(entry.flag);
 }

@@ -28,8 +28,8 @@ int NumberOr(const XmlNode* element, std::u16string_view name, int fallback) {
     return read.hasDigits ? read.value : fallback;
 }
 
-PageButton ReadButton(const XmlNode* element, std::u16string_view name) {
-    PageButton button;
+ThumbnailButton ReadButton(const XmlNode* element, std::u16string_view name) {
+    ThumbnailButton button;
     int numbers[kButtonNumbers] = {};
     const char16_t* value = GetAttribute(element, name);
     if (value == nullptr || lib::ReadDecimalList(value, numbers) < kButtonNumbers) {
@@ -37,18 +37,18 @@ PageButton ReadButton(const XmlNode* element, std::u16string_view name) {
                          lib::Utf16ToUtf8(name).c_str(), PathOf(element).c_str());
         return button;
     }
-    button = PageButton{true, numbers[0], numbers[1], numbers[2], numbers[3],
+    button = ThumbnailButton{true, numbers[0], numbers[1], numbers[2], numbers[3],
                         numbers[4], numbers[5], numbers[6], numbers[7]};
     return button;
 }
 
-PageEntry ReadEntry(const XmlNode* cg) {
-    PageEntry entry;
+ThumbnailEntry ReadEntry(const XmlNode* cg) {
+    ThumbnailEntry entry;
     int place[2] = {};
     const char16_t* pos = GetAttribute(cg, u"pos");
     const char16_t* flag = GetAttribute(cg, u"flag");
     entry.text = GetText(cg);
-    if (pos == nullptr || lib::ReadDecimalList(pos, place) < 2 || flag == nullptr) {
+    if (pos == nullptr || lib::ReadDecimalList(pos, place) < 2 || flag == nullptr || flag[0] == 0) {
         lib::DebugPrintf("config.xml: a \"cg\" of \"%s\" lacks \"pos\" (x,y) or \"flag\"; the entry is left out\n",
                          PathOf(cg->parent).c_str());
         return entry;
@@ -97,7 +97,7 @@ ThumbnailLayout ParseThumbnailLayout(const XmlNode* root, std::u16string_view el
     layout.rowStep = thumbSize[1];
     for (int b = 0; b < kPageButtonCount; ++b) layout.buttons[b] = ReadButton(screen, kButtonNames[b]);
     for (const XmlNode* page : GetChildren(screen, u"page")) {
-        std::vector<PageEntry>& entries = layout.pages.emplace_back();
+        std::vector<ThumbnailEntry>& entries = layout.pages.emplace_back();
         for (const XmlNode* cg : GetChildren(page, u"cg")) entries.push_back(ReadEntry(cg));
     }
     return layout;
@@ -169,7 +169,7 @@ void ThumbnailPageScreen::Build(int page) {
 void ThumbnailPageScreen::AddThumbnails(int page) {
     const int first = m_layout.FirstIndex(page);
     for (int i = 0; i < static_cast<int>(m_unlocked.size()); ++i) {
-        const PageEntry& entry = m_layout.pages[page][i];
+        const ThumbnailEntry& entry = m_layout.pages[page][i];
         if (!entry.usable) continue;
         m_unlocked[i] = m_kind.unlocked(entry);
         const DxDraw::SPRITECELL cell = m_unlocked[i] ? m_layout.ThumbnailCell(first + i, false) : m_layout.LockedCell();
@@ -180,7 +180,7 @@ void ThumbnailPageScreen::AddThumbnails(int page) {
 
 void ThumbnailPageScreen::AddButtons() {
     for (int b = 0; b < kPageButtonCount; ++b) {
-        const PageButton& button = m_layout.buttons[b];
+        const ThumbnailButton& button = m_layout.buttons[b];
         if (!button.usable) continue;
         const DxDraw::SPRITECELL cell = PictureCell(button.normalX, button.normalY, button.width, button.height);
         DxDraw::DxSprite* sprite = m_sprites.Add(m_buttonPicture.get(), &cell, kCellBlend, 0, button.x, button.y);
@@ -199,7 +199,7 @@ void ThumbnailPageScreen::HideEndButtons() {
 void ThumbnailPageScreen::SetLook(int hit, bool lit) {
     if (hit < 0 || m_hitSprites[hit] == nullptr) return;
     if (hit < kPageButtonCount) {
-        const PageButton& button = m_layout.buttons[hit];
+        const ThumbnailButton& button = m_layout.buttons[hit];
         const DxDraw::SPRITECELL cell = lit ? PictureCell(button.litX, button.litY, button.width, button.height)
                                             : PictureCell(button.normalX, button.normalY, button.width, button.height);
         m_hitSprites[hit]->SetCell(&cell);

@@ -33,14 +33,14 @@ namespace game {
 
 enum PageButtonIndex : int { kPageExit = 0, kPagePrevious = 1, kPageNext = 2, kPageButtonCount = 3 };
 
-struct PageButton {
+struct ThumbnailButton {
     bool usable = false;   // all eight numbers were given
     int x = 0, y = 0, width = 0, height = 0;
     int normalX = 0, normalY = 0, litX = 0, litY = 0;
 };
 
-struct PageEntry {
-    bool usable = false;   // "pos" and "flag" were given
+struct ThumbnailEntry {
+    bool usable = false;   // "pos" (two numbers) and a "flag" that is not empty were given
     int x = 0, y = 0;
     std::u16string flag;   // album: the picture base that unlocks it; replay: the label
     std::u16string text;   // album: the names of the pictures, separated by commas
@@ -54,8 +54,8 @@ struct ThumbnailLayout {
     int height = kDefaultHeight;
     int litX = 0;      // HX
     int rowStep = 0;   // RY
-    PageButton buttons[kPageButtonCount];
-    std::vector<std::vector<PageEntry>> pages;
+    ThumbnailButton buttons[kPageButtonCount];
+    std::vector<std::vector<ThumbnailEntry>> pages;
 
     int PageCount() const { return static_cast<int>(pages.size()); }
     // T: the entries of all pages.
@@ -82,7 +82,7 @@ std::vector<std::u16string> SplitPictureNames(std::u16string_view text);
 struct ThumbnailScreenKind {
     std::u16string pagePicture;        // "title/cg_p": page p is shown from "title/cg_p<p + 1>"
     std::u16string thumbnailPicture;   // "title/cg_thumb1"
-    std::function<bool(const PageEntry&)> unlocked;
+    std::function<bool(const ThumbnailEntry&)> unlocked;
     std::function<void()> onPageBuilt; // the replay's title music; may be empty
 };
 
@@ -102,7 +102,7 @@ public:
     void ShowPage(bool shown);
 
     int Page() const { return m_nPage; }
-    const PageEntry& Entry(int index) const { return m_layout.pages[m_nPage][index]; }
+    const ThumbnailEntry& Entry(int index) const { return m_layout.pages[m_nPage][index]; }
     // The hit rectangles, buttons first, then the thumbnails in page order.
     const std::vector<DxDraw::RECT>& HitRects() const { return m_rects; }
     // The sprite of hit rectangle `hit` (null for a skipped entry or button).

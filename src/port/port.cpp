@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "port/port_internal.h"
 
@@ -44,12 +45,33 @@ int AudioBlockFrames(int rate) {
     return frames;
 }
 
+namespace {
+
+// Microseconds of the wall clock.
+long long WallMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
 void MarkFirstFrame() {
     if (std::getenv("TAMSEL_MARK_FIRST_FRAME") == nullptr) return;
-    auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch()).count();
-    Report("first frame presented at %lld.%06lld", static_cast<long long>(now / 1000000),
-           static_cast<long long>(now % 1000000));
+    const long long now = WallMicroseconds();
+    Report("first frame presented at %lld.%06lld", now / 1000000, now % 1000000);
+}
+
+void MarkFrameEnd(uint64_t frame) {
+    // Read once: this runs every frame.
+    static const uint64_t marked = [] {
+        const char* value = std::getenv("TAMSEL_MARK_FRAME");
+        return value == nullptr ? uint64_t{0} : std::strtoull(value, nullptr, 10);
+    }();
+    if (marked == 0 || frame != marked) return;
+    const long long now = WallMicroseconds();
+    Report("frame %llu ended at %lld.%06lld", static_cast<unsigned long long>(frame), now / 1000000,
+           now % 1000000);
 }
 
 void Report(const char* format, ...) {
@@ -134,6 +156,7 @@ void Present(const PixelView& picture, const Rect* rects, size_t count) {
 void WaitNextFrame() {
     Current().WaitNextFrame();
     ++internal::g_frameCount;
+    internal::MarkFrameEnd(internal::g_frameCount);
 }
 
 uint64_t FrameCount() { return internal::g_frameCount; }

@@ -81,6 +81,11 @@ void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // starter share at this grain.  Each backend calls it once, after its first frame.
 void MarkFirstFrame();
 
+// With TAMSEL_MARK_FRAME=N set, the moment frame N ended goes to standard error the same
+// way ("frame N ended at …"): a start measured up to a later frame than the first, such
+// as the first frame of the scenario after a scripted logo (bench/game_start_bench).
+void MarkFrameEnd(uint64_t frame);
+
 // The game area inside a window of `windowW` × `windowH` pixels whose top `barHeight`
 // pixels belong to a menu bar: the `gameW` × `gameH` picture scaled to fit with its aspect
 // kept, centred, the rest letterboxed.

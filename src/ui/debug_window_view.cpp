@@ -70,15 +70,16 @@ void DebugWindowView::Draw() {
     ImGui::End();
 }
 
+// The fixed-pitch face is asked for here, outside the ImGui frame: its first call loads it.
 ListDialogView::ListDialogView(DialogModel& model, const ListDialogScreen& screen, ActionQueue& actions)
-    : m_model(model), m_screen(screen), m_actions(actions) {}
+    : m_model(model), m_screen(screen), m_actions(actions), m_pFixedFont(port::imgui_host::FixedPitchFont()) {}
 
 void ListDialogView::Draw() {
     if (m_model.Closed()) return;
     bool open = true;
     BeginDialogWindow(m_screen.caption, &open, m_bAppearing);
     m_bAppearing = false;
-    ImFont* fixed = static_cast<ImFont*>(port::imgui_host::FixedPitchFont());
+    ImFont* fixed = static_cast<ImFont*>(m_pFixedFont);
     if (fixed != nullptr) ImGui::PushFont(fixed);
     if (ImGui::BeginListBox("##list", ImVec2(kListWidth, kListHeight))) {
         for (int i = 0; i < static_cast<int>(m_screen.lines.size()); ++i) {

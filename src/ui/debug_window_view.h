@@ -89,6 +89,7 @@ private:
     DialogModel& m_model;
     const ListDialogScreen& m_screen;
     ActionQueue& m_actions;
+    void* m_pFixedFont;   // the list font (an ImFont), null: ImGui's default
     bool m_bAppearing = true;
 };
 

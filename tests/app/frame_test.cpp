@@ -18,6 +18,7 @@
 #include "lib/frame_input.h"
 #include "lib/trace.h"
 #include "port/port.h"
+#include "../common/scratch_folder.h"
 #include "headless_game_frame.h"
 
 namespace app {
@@ -40,7 +41,7 @@ class FrameTest : public ::testing::Test, protected HeadlessScreen {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
-        tracePath = ::testing::TempDir() + "frame_trace_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+        tracePath = (scratch / "trace.jsonl").string();
         ASSERT_TRUE(lib::OpenTrace(tracePath));
     }
     void TearDown() override {
@@ -59,6 +60,7 @@ protected:
         return text.str();
     }
 
+    testing_common::ScratchFolder scratch{"tamsel-frame"};   // of this process: checkouts test at once
     std::string tracePath;
 };
 

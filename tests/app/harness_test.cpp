@@ -17,6 +17,7 @@
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "port/port.h"
+#include "../common/scratch_folder.h"
 #include "headless_game_frame.h"
 #include "ui/dialog_stack.h"
 #include "ui/driver_dialog.h"
@@ -59,8 +60,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartHeadlessGameFrame());
         lib::Input() = lib::InputState{};
-        dir = std::filesystem::path(::testing::TempDir()) / (std::string("harness_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
+        dir = scratch.Path();
     }
     void TearDown() override {
         Frame().SetObserver(nullptr);
@@ -108,6 +108,7 @@ protected:
         }
     }
 
+    testing_common::ScratchFolder scratch{"tamsel-harness"};   // of this process: checkouts test at once
     std::filesystem::path dir;
     GameLog log;
 };

@@ -18,7 +18,9 @@ inline void StartHeadless(const std::string& userDir = {}, bool window = false) 
     options.backend = port::BackendKind::Headless;
     options.userDir = userDir;
     ASSERT_TRUE(port::Start(options));
-    if (window) ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+    if (window) {
+        ASSERT_TRUE(port::OpenWindow(u"test", 800, 600));
+    }
 }
 
 }  // namespace test_common

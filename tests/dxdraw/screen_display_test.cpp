@@ -10,6 +10,7 @@
 #include "lib/trace.h"
 #include "port/port.h"
 #include "../common/headless_fixture.h"
+#include "../common/scratch_folder.h"
 
 namespace DxDraw {
 namespace {
@@ -22,7 +23,8 @@ struct Validated {
 };
 
 Validated Validate(const std::vector<port::DisplayMode>& modes, ModeRequest request) {
-    std::string path = ::testing::TempDir() + "display_messages.jsonl";
+    const testing_common::ScratchFolder scratch("tamsel-display");   // of this process: checkouts test at once
+    const std::string path = (scratch / "messages.jsonl").string();
     lib::OpenTrace(path);
     for (int i = 0; i < 4; ++i) port::headless::QueueAnswer(port::MsgAnswer::Ok);
     Validated result{ValidateMode(modes, request), {}};

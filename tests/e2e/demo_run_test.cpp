@@ -1,9 +1,6 @@
-// The demo game played headless by the real program, from its start: the scenario begins
-// with the archives, "SYSTEM", config.xml and the compiled script in place, and the run
-// goes on until the story's END (the trace's "ending", then the program ends) or until
-// the first command this build has no module for, which is reported by name as a fatal
-// error (exit code 1), never skipped.  Each command the later parts of the game add moves
-// the run further along the story.
+// The demo game played headless by the real program, from its start to the story's END:
+// the logo, the title's start item, every page, both choices and the turn screen, the
+// ending with its roll and back to the title, each step checked in the trace.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "script/tokens.h"
 
 namespace {
 
@@ -53,7 +49,7 @@ Outcome PlayDemo(const fs::path& dir, const std::string& input) {
     return run;
 }
 
-// A player who clicks the title's "start" (at (520, 348)), then at every wait in turn on
+// A player who clicks the title's "start" item (at (600, 360)), then at every wait in turn on
 // the first line of a choice (400, 160) and on the middle of the screen (300, 300, on the
 // turn screen's B or AB button): a page takes either click, a choice or the turn screen
 // waits for the one that hits.
@@ -61,24 +57,6 @@ std::string ClickingThrough() {
     std::string input = "sync\nanswer ok\nclick 600 360\n";
     for (int i = 0; i < 400; ++i) input += i % 2 == 0 ? "sync\nclick 400 160\n" : "sync\nclick 300 300\n";
     return input;
-}
-
-// The name the refusal gives, if the run stopped at a command without its module.
-std::string RefusedCommand(const std::string& err) {
-    const std::string refusal = ": このコマンドはこのゲームではまだ使えません。";
-    const size_t at = err.find(refusal);
-    if (at == std::string::npos) return {};
-    const size_t start = err.rfind("Runtime Error: ", at);
-    return start == std::string::npos ? std::string() : err.substr(start + 15, at - start - 15);
-}
-
-bool IsGameCommandName(const std::string& name) {
-    if (name == "メッセージ" || name == "ページ区切り") return true;
-    for (const TextScript::CommandInfo& command : TextScript::CommandTable()) {
-        std::string word(command.word.begin(), command.word.end());
-        if (word == name) return true;
-    }
-    return false;
 }
 
 // The trace lines of event `ev`, in order.
@@ -90,37 +68,76 @@ std::vector<std::string> Events(const std::string& trace, const std::string& ev)
     return lines;
 }
 
-TEST(DemoRun, TheDemoGamePlaysToItsEndOrNamesTheFirstCommandItCannotRun) {
+// The frame of a trace line.
+long long FrameOf(const std::string& line) {
+    const size_t at = line.find(R"("frame":)");
+    return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + 8);
+}
+
+// The value of field `name` in a trace line, as written (a string with its quotes).
+std::string FieldOf(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size();
+    const size_t end = line[from] == '"' ? line.find('"', from + 1) + 1 : line.find_first_of(",}", from);
+    return line.substr(from, end - from);
+}
+
+TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
     ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
     const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-demo-" + std::to_string(getpid()));
     Outcome run = PlayDemo(dir, ClickingThrough());
-    EXPECT_NE(run.trace.find(R"("ev":"scenario","frame":)"), std::string::npos) << run.trace << run.err;
-    EXPECT_NE(run.trace.find(R"("file":"_start.txt","mode":0})"), std::string::npos)
-        << run.trace << run.err;
-    EXPECT_EQ(run.err.find("データがありません"), std::string::npos) << run.err;
-    const std::string refused = RefusedCommand(run.err);
-    if (refused.empty()) {
-        // The whole story: every scene unlocked in order, the pictures, music and text in
-        // between, the ending with its roll, and back to the title.
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        std::vector<std::string> scenes;
-        for (const std::string& line : Events(run.trace, "scene")) scenes.push_back(line.substr(line.find("\"name\"")));
-        EXPECT_EQ(scenes, (std::vector<std::string>{R"("name":"SC01"})", R"("name":"SC02"})", R"("name":"SC03"})",
-                                                    R"("name":"SC04"})"}));
-        const std::vector<std::string> endings = Events(run.trace, "ending");
-        ASSERT_EQ(endings.size(), 1u) << run.trace;
-        EXPECT_NE(endings[0].find(R"("roll":true})"), std::string::npos) << endings[0];
-        for (const char* ev : {"picture", "music", "text", "page"})
-            EXPECT_FALSE(Events(run.trace, ev).empty()) << "the story shows and plays: no " << ev << " event";
-        const std::vector<std::string> runs = Events(run.trace, "scenario");
-        ASSERT_EQ(runs.size(), 2u) << run.trace;
-        EXPECT_NE(runs[1].find(R"("file":"_start.txt","mode":1})"), std::string::npos) << "back to the title";
-    } else {
-        EXPECT_EQ(run.exitCode, 1) << "a command this build cannot run ends the game as a fatal error";
-        EXPECT_TRUE(IsGameCommandName(refused)) << "the report names the command: " << refused;
-        EXPECT_NE(run.err.find("Exception Error:\n    Type: 0\n  Source: _start.txt\n"), std::string::npos) << run.err;
-        std::printf("the demo game stops at the first command without its module: %s\n", refused.c_str());
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.trace;
+    EXPECT_EQ(run.err.find("このコマンドはこのゲームではまだ使えません"), std::string::npos) << run.err;
+
+    // The scenario begins after the logo, shows the title, and the title's start item
+    // plays the story; after its END the scenario runs again in the ending's mode (the
+    // title once more), where the input script ends.
+    const std::vector<std::string> runs = Events(run.trace, "scenario");
+    ASSERT_EQ(runs.size(), 2u) << run.trace;
+    EXPECT_EQ(FieldOf(runs[0], "file"), R"("_start.txt")");
+    EXPECT_EQ(FieldOf(runs[0], "mode"), "0");
+    EXPECT_GT(FrameOf(runs[0]), 0) << "the logo comes first";
+    EXPECT_EQ(FieldOf(runs[1], "mode"), "1") << "back to the title after the ending";
+    const std::vector<std::string> titles = Events(run.trace, "title");
+    ASSERT_FALSE(titles.empty()) << run.trace;
+    EXPECT_EQ(FieldOf(titles[0], "result"), "1") << "the title's start item";
+    EXPECT_GT(FrameOf(titles[0]), FrameOf(runs[0]));
+
+    // Every scene unlocked in order, between the title and the ending.
+    const std::vector<std::string> endings = Events(run.trace, "ending");
+    ASSERT_EQ(endings.size(), 1u) << run.trace;
+    EXPECT_EQ(FieldOf(endings[0], "roll"), "true") << "END rolls the credits";
+    const long long storyBegin = FrameOf(titles[0]), storyEnd = FrameOf(endings[0]);
+    EXPECT_LT(storyEnd, FrameOf(runs[1]));
+    std::vector<std::string> scenes;
+    for (const std::string& line : Events(run.trace, "scene")) {
+        scenes.push_back(FieldOf(line, "name"));
+        EXPECT_GT(FrameOf(line), storyBegin);
+        EXPECT_LT(FrameOf(line), storyEnd);
     }
+    EXPECT_EQ(scenes, (std::vector<std::string>{R"("SC01")", R"("SC02")", R"("SC03")", R"("SC04")"}));
+
+    // Each kind of command the story uses left its trace inside the story.
+    auto inStory = [&](const std::string& ev, const std::string& field, const std::string& value) {
+        for (const std::string& line : Events(run.trace, ev))
+            if (FrameOf(line) >= storyBegin && FrameOf(line) <= storyEnd && (field.empty() || FieldOf(line, field) == value))
+                return true;
+        return false;
+    };
+    for (const char* cmd : {R"("GRP")", R"("CHR")", R"("CHL")", R"("FLS")"})
+        EXPECT_TRUE(inStory("picture", "cmd", cmd)) << "a picture command " << cmd;
+    EXPECT_TRUE(inStory("show", "", "")) << "a picture comes on screen";
+    EXPECT_TRUE(inStory("music", "name", R"("BGM01")")) << "the first scene's music";
+    EXPECT_TRUE(inStory("music", "name", R"("")")) << "music stopped before the ending";
+    EXPECT_TRUE(inStory("voice", "", "")) << "a voiced line";
+    EXPECT_TRUE(inStory("effect", "loop", "true")) << "a looping effect";
+    EXPECT_TRUE(inStory("effect", "loop", "false")) << "an effect played once or stopped";
+    EXPECT_TRUE(inStory("effect", "channel", "2")) << "the second effect channel";
+    for (const char* ev : {"text", "page", "album"}) EXPECT_TRUE(inStory(ev, "", "")) << "no " << ev << " event";
+    EXPECT_EQ(Events(run.trace, "choice").size(), 2u) << "both choices were made";
+    EXPECT_EQ(Events(run.trace, "turn").size(), 1u) << "the turn screen was passed";
     fs::remove_all(dir);
 }
 
@@ -193,6 +210,46 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
         EXPECT_NE(run.trace.find(std::string(R"("text":")") + c.routeText, turn), std::string::npos) << "the route's page";
         EXPECT_NE(run.trace.find(R"("text":"翌朝。)", turn), std::string::npos) << "the routes meet at the morning";
         EXPECT_NE(run.trace.find(R"("ev":"ending")", turn), std::string::npos) << "and the story ends";
+        fs::remove_all(dir);
+    }
+}
+
+// "タイトルに戻る" from the menu during each wait of the pictures, the choice and the turn
+// screen: the wait removes what it made and passes the request on, the game is back at
+// the title, and a new game starts from there (without skipping the prologue).  The points are reached with clicks on the
+// first line of a choice (400, 160), which also take the choices, and then frames: after
+// 31 clicks the turn screen begins (its fade to black, the banner's fade in, hold, fade
+// out and last hold, then the buttons); after 1 click the second picture fades in over
+// 129 frames; 80 clicks at (10, 10) leave the game waiting at the first choice.
+TEST(DemoRun, BackToTheTitleFromTheMenuDuringEachWait) {
+    struct Case {
+        const char* wait;
+        int clicks;
+        int clickY;
+        int frames;
+    };
+    const Case cases[] = {
+        {"the cross-fade of a picture", 1, 160, 40},   {"the choice", 80, 10, 2},
+        {"the turn screen's fade to black", 31, 160, 60}, {"the banner's fade in", 31, 160, 140},
+        {"the banner's hold", 31, 160, 200},          {"the banner's fade out", 31, 160, 280},
+        {"the hold after the banner", 31, 160, 300},   {"the route buttons", 31, 160, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        std::string input = "sync\nanswer ok\nclick 600 360\n";
+        for (int i = 0; i < c.clicks; ++i) input += "sync\nclick " + std::string(c.clickY == 10 ? "10 10" : "400 160") + "\n";
+        // Back at the title: "はじめから", then "いいえ" to the question whether to skip the
+        // prologue, and the first page.
+        input += "frames " + std::to_string(c.frames) + "\nmenu 40003\nsync\nclick 640 368\nsync\nclick 460 210\nsync\n";
+        const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-menu-" + std::to_string(getpid()));
+        const Outcome run = PlayDemo(dir, input);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const size_t back = run.trace.find(R"("file":"_start.txt","mode":1})");
+        ASSERT_NE(back, std::string::npos) << "back at the title:\n" << run.trace.substr(run.trace.size() > 3000 ? run.trace.size() - 3000 : 0);
+        EXPECT_NE(run.trace.find(R"("ev":"title","frame":)", back), std::string::npos) << "the title answered again";
+        EXPECT_NE(run.trace.find(R"("ev":"text")", back), std::string::npos) << "and a new game plays";
+        EXPECT_EQ(run.err.find("Assert"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
         fs::remove_all(dir);
     }
 }

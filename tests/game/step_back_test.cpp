@@ -2,6 +2,9 @@
 // variables; twice in a row; on the first page; across a choice, which is offered again.
 #include <gtest/gtest.h>
 
+#include "game/debug_jump.h"
+#include "game/debug_window.h"
+#include "game/script_state_app.h"
 #include "game/stage_state.h"
 #include "game/step_back.h"
 #include "lib/errors.h"
@@ -57,6 +60,7 @@ TEST_F(StepBackTest, BackToThePreviousPageTwiceAndOnTheFirstPage) {
               EXPECT_EQ(StageRecordName(kStageMusic), u"BGM01");
               EXPECT_EQ(StageRecord(kStageBackground).kind, kBackgroundWhite);
               EXPECT_EQ(PageStartCount(), 2);
+              EXPECT_EQ(BacklogLength(), 2u) << "一 and 二 again; 三 and the first 二 were forgotten";
           }),
           // Page 1, the first of the run: a step back starts it again.
           StepBackAfter([] {
@@ -105,6 +109,34 @@ TEST_F(StepBackTest, OnlyTheLastThirtyTwoPageStartsAreKept) {
     };
     EXPECT_EQ(RunScript(script), 1);
     EXPECT_EQ(TraceLines("page").size(), 40u);
+}
+
+TEST_F(StepBackTest, TheSceneReplayKeepsNoPageStarts) {
+    ClearPageStarts();
+    TextScript::ReplayMode = 1;
+    RecordPageStart(3);
+    EXPECT_EQ(PageStartCount(), 0);
+    EXPECT_FALSE(CanStepBack());
+    TextScript::ReplayMode = 0;
+    RecordPageStart(3);
+    EXPECT_TRUE(CanStepBack());
+    ClearPageStarts();
+}
+
+// The debug window's jump is taken at the end of the next page break: the pages between
+// are not played.
+TEST_F(StepBackTest, TheDebugWindowsJumpLandsAtTheNextPageBreak) {
+    DebugLevel = 1;
+    const std::string script = "一\n\n二\n\n.LAB THERE\n三\n\n.END1\n";
+    Play({Look([] {
+        DebugWindowModel window(*CurrentScriptGroup());
+        window.Set("label", "THERE");
+        window.Press("ジャンプ");
+        EXPECT_EQ(window.Result(), DebugWindowModel::kJumped);
+    })});
+    EXPECT_EQ(RunScript(script), 1);
+    DebugLevel = 0;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"一", "三"}));
 }
 
 }  // namespace

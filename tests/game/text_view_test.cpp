@@ -3,7 +3,10 @@
 // colour order of the text state.
 #include <gtest/gtest.h>
 
+#include "game/click_icon.h"
 #include "game/global_records.h"
+#include "game/interface_resources.h"
+#include "lib/act.h"
 #include "game/text_command_list.h"
 #include "game/text_view.h"
 #include "game_fixture.h"
@@ -59,6 +62,8 @@ protected:
         ArchiveFolderTest::SetUp();
         s_frames = 0;
         s_held = 0;
+        s_pressAt = 0;
+        InitACTs();
         lib::SetFrameStepFunction(&Frame);
         m_view = new DxMessView2(480, 100);
         m_view->SetTextFont(24, 0, u"ＭＳ 明朝");
@@ -79,12 +84,14 @@ protected:
     static void Frame() {
         ++s_frames;
         lib::Input().Held = s_held;
-        lib::Input().Pressed = 0;
+        lib::Input().Pressed = s_frames == s_pressAt ? lib::kInputLeftButton : 0;
         port::WaitNextFrame();
+        RunACTs(0, -1);
     }
 
     static inline int s_frames = 0;
     static inline uint32_t s_held = 0;
+    static inline int s_pressAt = 0;   // the frame with a left click (0: none)
     DxMessView2* m_view = nullptr;
 };
 
@@ -162,6 +169,48 @@ TEST_F(TextViewTest, MetricsAndClearing) {
     EXPECT_EQ(m_view->PixelAddress(5, 5)[3], 255) << "cleared transparent";
     EXPECT_EQ(m_view->GetTextWidth(), 480);
     EXPECT_EQ(m_view->GetTextHeight(), 100);
+}
+
+// The click icon (slots 20 and 23): at the text cursor in the view's group, its four cells
+// in turn every 100 ms, ended by a click, or by the auto wait after a held skip key.
+TEST_F(TextViewTest, TheClickIconBlinksAtTheCursorUntilAClick) {
+    auto* system = new DxDraw::DxSurface32();
+    system->Create(800, 808);
+    game::SetSystemPicture(system);
+    auto* group = new DxDraw::DxDrawGroup();
+    m_view->SetPosition(10, 20);
+    group->AddChild(m_view);
+    m_view->DrawTextNow(0xFFFFFF, 0, u"あい");
+    const int freeBefore = FreeACTCount();
+
+    EXPECT_EQ(m_view->MakeClickIcon(7), nullptr) << "no such icon";
+    EXPECT_EQ(m_view->WaitClickWithIcon(7), 0u);
+    ACT* act = m_view->MakeClickIcon(game::kClickIconArrow);
+    ASSERT_NE(act, nullptr);
+    auto* icon = dynamic_cast<DxDraw::DxSprite*>(group->LastChild());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->X(), 10 + 48);
+    EXPECT_EQ(icon->Y(), 20);
+    EXPECT_EQ(icon->Cell().left, 64);
+    EXPECT_EQ(icon->Cell().top, 16);
+    AddACT(kActGeneralFirst, act);
+    for (int i = 0; i < 7; ++i) lib::FrameStep();   // 116 ms: the second cell
+    EXPECT_EQ(icon->Cell().left, 80);
+    ReleaseACT(act);
+    EXPECT_NE(dynamic_cast<DxDraw::DxSprite*>(group->LastChild()), icon) << "released with its action";
+
+    s_pressAt = s_frames + 10;
+    EXPECT_EQ(m_view->WaitClickWithIcon(game::kClickIconArrow), lib::kInputLeftButton);
+    EXPECT_EQ(s_frames, s_pressAt);
+    m_view->SetAutoWait(300);
+    s_held = lib::kInputSkip1;
+    const int start = s_frames;
+    m_view->WaitClickWithIcon(game::kClickIconArrow);
+    EXPECT_GE(s_frames - start, 300 / 17) << "the auto wait passed after the skip key was seen";
+    EXPECT_EQ(FreeACTCount(), freeBefore);
+    m_view->DetachQuiet();
+    delete group;
+    game::SetSystemPicture(nullptr);
 }
 
 }  // namespace

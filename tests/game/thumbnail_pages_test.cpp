@@ -61,7 +61,8 @@ TEST_F(ThumbnailLayoutTest, GlobalIndexesRowsAndTheLockedRow) {
 TEST_F(ThumbnailLayoutTest, WhatTheWriterLeftOutIsSkippedWithALine) {
     ParsedConfig config(
         "<config><sceneplay width=\"abc\" height=\"90\" thumbsize=\"7\" exit=\"1,2,3,4,5,6,7\" next=\"x\">"
-        "<page><cg flag=\"A\"/><cg pos=\"3\" flag=\"B\"/><cg pos=\"1,2\"/><cg pos=\"4,5\" flag=\"D\"/></page>"
+        "<page><cg flag=\"A\"/><cg pos=\"3\" flag=\"B\"/><cg pos=\"1,2\"/><cg pos=\"4,5\" flag=\"D\"/>"
+        "<cg pos=\"6,7\" flag=\"\"/></page>"
         "</sceneplay></config>");
     const game::ThumbnailLayout layout = game::ParseThumbnailLayout(config.root, u"sceneplay");
     EXPECT_EQ(layout.width, 140) << "no number: the default";
@@ -70,11 +71,12 @@ TEST_F(ThumbnailLayoutTest, WhatTheWriterLeftOutIsSkippedWithALine) {
     EXPECT_EQ(layout.rowStep, 0) << "the second number keeps its default";
     for (int b = 0; b < game::kPageButtonCount; ++b) EXPECT_FALSE(layout.buttons[b].usable) << b;
     ASSERT_EQ(layout.pages.size(), 1u);
-    ASSERT_EQ(layout.pages[0].size(), 4u) << "skipped entries keep their place in the count";
+    ASSERT_EQ(layout.pages[0].size(), 5u) << "skipped entries keep their place in the count";
     EXPECT_FALSE(layout.pages[0][0].usable) << "no pos";
     EXPECT_FALSE(layout.pages[0][1].usable) << "pos with one number";
     EXPECT_FALSE(layout.pages[0][2].usable) << "no flag";
     EXPECT_TRUE(layout.pages[0][3].usable);
+    EXPECT_FALSE(layout.pages[0][4].usable) << "an empty flag names nothing to unlock it";
     EXPECT_NE(Diagnostics().find("\"exit\" of \"config/sceneplay\" does not hold eight numbers"), std::string::npos)
         << Diagnostics();
     EXPECT_NE(Diagnostics().find("\"prev\""), std::string::npos) << "a missing button attribute is told too";

@@ -92,6 +92,19 @@ TEST_F(ToolTest, CheckRefusesAChoiceOfMoreThanThreeItems) {
         << "reported on the first SEL's line";
 }
 
+// Mend: pages beyond 16,382 have no read flag (the next flag is the prologue's, and more
+// would lie past the record), so the check reports the first page break beyond.
+TEST_F(ToolTest, CheckRefusesMorePagesThanTheReadFlagsHold) {
+    std::string pages;
+    for (int page = 1; page < 16382; ++page) pages += "あ\n\n";
+    const std::string fits = pages + "い\n\nう\n", beyond = fits + "\nえ\n";
+    EXPECT_EQ(Run("check " + Write("fits.txt", fits)).exitCode, 0) << "16,382 page breaks";
+    const std::string path = Write("beyond.txt", beyond);
+    ToolResult result = Run("check " + path);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, path + ":32767: ページが多すぎます（16383ページ目）。既読を記録できるのは16382ページまでです。\n");
+}
+
 TEST_F(ToolTest, DumpPrintsNodesThenTables) {
     std::string script = Write("dump.txt", ".PST A + 1\n\n「\"x\"\\」\n");
     std::string iv = Write("iv.txt", TwentyJumps() + "#3\nROUTE_A\nLIKE_A >= 10\nB=1\n");

@@ -11,6 +11,7 @@
 #include "ui/caption.h"
 #include "ui/dialog_stack.h"
 #include "ui/driver_dialog.h"
+#include "../common/scratch_folder.h"
 
 namespace ui {
 namespace {
@@ -115,8 +116,7 @@ void ProbeFrame() {
 class ModalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tracePath = ::testing::TempDir() + "dialog_trace_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
+        tracePath = (scratch / "trace.jsonl").string();
         ASSERT_TRUE(lib::OpenTrace(tracePath));
         lib::SetFrameStepFunction(&ProbeFrame);
         g_frames = 0;
@@ -134,6 +134,7 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
+    testing_common::ScratchFolder scratch{"tamsel-dialog"};   // of this process: checkouts test at once
     std::string tracePath;
 };
 
