@@ -109,7 +109,7 @@ struct GameResources {
     GameResources(const GameResources&) = delete;
     GameResources& operator=(const GameResources&) = delete;
     ~GameResources() {
-        SetFontList({});
+        SetFontList(nullptr);
         SetSystemPicture(nullptr);
         TextScript::VariableStore().Clear();
         TextScript::VariableSnapshot().Clear();
@@ -123,7 +123,7 @@ void PrepareGame() {
         LoadInterfaceSound(kCancelSound, u"CANCEL.WAV");
     }
     SetSystemPicture(LoadScriptPicture(Archives().system, u"SYSTEM", false));
-    SetFontList(FixedPitchJapaneseFonts());
+    SetFontList(&FixedPitchJapaneseFonts);
     ApplyMasterVolume(Config().settings);
     Globals().lastSaveIndex = -1;
     std::fill(std::begin(Globals().readFlags), std::end(Globals().readFlags), uint8_t(0));

@@ -15,12 +15,17 @@ namespace game {
 
 // The system picture, or null outside the game main.
 DxDraw::DxSurface32* SystemPicture();
-// The fixed-pitch Japanese faces installed, by name (none beginning with '@').
+// The fixed-pitch Japanese faces installed, by name (none beginning with '@'); empty
+// outside the game main.
 const std::vector<std::u16string>& FontList();
 
 // The game main's side: takes over one reference to `picture` (null releases the one
-// held) and sets the font list.
+// held), and gives the way the font list is made (null forgets the list).  The list is
+// made on the first FontList() call, not at the start: asking the system for its faces
+// first loads the whole font configuration (some 5 ms), which the start does not need;
+// only the system settings dialog shows the list.
 void SetSystemPicture(DxDraw::DxSurface32* picture);
-void SetFontList(std::vector<std::u16string> fonts);
+using FontLister = std::vector<std::u16string> (*)();
+void SetFontList(FontLister listFonts);
 
 }  // namespace game

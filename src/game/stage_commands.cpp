@@ -112,17 +112,18 @@ void ShowPlainColour(bool white) {
 
 ScriptStateNode* ExecuteGrp(ScriptStateNode_App& node) {
     const std::u16string_view name = node.Arg(0);
+    SetStageRecord(kStageOverlay, 0, u"");
     if (NamesPlainColour(name)) {
+        // The record first: a fade cut short by a control code still leaves the colour.
         const bool white = lib::EqualsIgnoreCase(name, u"WHITE");
-        ShowPlainColour(white);
         SetStageRecord(kStageBackground, white ? kBackgroundWhite : kBackgroundBlack, u"");
+        ShowPlainColour(white);
     } else {
         SetStageRecord(kStageBackground, kBackgroundLayered, name);
         AddAlbumEntry(name);
         ComposeLayeredPicture(Archives().script, name, StageSurface(), kGrpErrorPrefix);
         StageFlags |= kStagePicturePending;
     }
-    SetStageRecord(kStageOverlay, 0, u"");
     TracePicture("GRP", name);
     return node.Next();
 }

@@ -59,7 +59,8 @@ TEST(BacklogLines, EntriesAreCutAtLineBreaksAndAfterFortySixCharacters) {
 TEST(BacklogLines, APairIsNeverCutInHalf) {
     std::u16string text(45, u'a');
     text += u"\U00020BB7b";
-    const game::BacklogLayout layout = game::LayOutBacklog({BacklogEntry{text, u""}});
+    const std::deque<BacklogEntry> entries{BacklogEntry{text, u""}};   // the lines point into it
+    const game::BacklogLayout layout = game::LayOutBacklog(entries);
     ASSERT_EQ(layout.lines.size(), 3u);
     EXPECT_EQ(layout.lines[0].text.size(), 45u);
     EXPECT_EQ(layout.lines[1].text, u"\U00020BB7b");

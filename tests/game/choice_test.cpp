@@ -6,6 +6,7 @@
 
 #include "dxdraw/dxfont.h"
 #include "game/choice_text.h"
+#include "game/debug_jump.h"
 #include "game/interface_resources.h"
 #include "game/text_view.h"
 #include "game/run_state.h"
@@ -243,6 +244,24 @@ TEST_F(ChoiceTest, ANewFontRedrawsTheLinesAndIsPassedOnToTheWindow) {
     EXPECT_FALSE(s_bitDuringWait) << "the choice took the change";
     EXPECT_NE(game::SettingsChanged & game::kSettingsChangedFont, 0u) << "set again for the message window";
     game::SettingsChanged = 0;
+}
+
+// The debug window's jump, asked for while the choice waits, wins over the line clicked.
+TEST_F(ChoiceTest, APendingDebugJumpIsTakenInsteadOfTheLabel) {
+    game::DebugLevel = 1;
+    PointAt({{400, 160}, {400, 160}});
+    auto point = s_onFrame;
+    s_onFrame = [point](const StageFrame& frame) {
+        if (frame.waiting && game::CurrentScriptGroup()->DebugJumpPending == 0) {
+            game::CurrentScriptGroup()->DebugJumpLabel = u"L2";
+            game::CurrentScriptGroup()->DebugJumpPending = 1;
+        }
+        point(frame);
+    };
+    EXPECT_EQ(RunScript(Script(".SEL L0 あ\n.SEL L1 い\n")), 1);
+    game::DebugLevel = 0;
+    EXPECT_EQ(s_log.storedScenes, std::vector<std::u16string>{u"GOT2"});
+    EXPECT_EQ(TraceLines("choice").size(), 1u) << "the choice was made all the same";
 }
 
 TEST_F(ChoiceTest, AControlCodeDuringTheWaitLeavesNothingBehind) {

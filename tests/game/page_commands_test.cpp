@@ -183,6 +183,31 @@ TEST_F(PageCommandsTest, AFontChangeWhileTypingRestartsTheMessageInTheNewFace) {
     }
 }
 
+TEST_F(PageCommandsTest, AFontChangeDuringTheClickWaitRedrawsThePageInTheNewFace) {
+    std::u16string face;
+    int cursorX = -1, cursorY = -1;
+    bool hadFont = false;
+    Play({Look(
+              [&] {
+                  game::SetFontName(game::Config().settings, u"ＭＳ ゴシック");
+                  game::SettingsChanged |= game::kSettingsChangedFont;
+              },
+              0),
+          Look([&] {
+              hadFont = HaveFont();
+              face = Window().TextView().Font()->Face();
+              Window().TextView().GetCursor(cursorX, cursorY);
+          })});
+    RunScript("【ミラ】\n「灯り」\n\n.END1\n");
+    EXPECT_EQ(face, u"ＭＳ ゴシック");
+    EXPECT_EQ(game::SettingsChanged & game::kSettingsChangedFont, 0u);
+    if (hadFont) {
+        EXPECT_EQ(cursorY, 32) << "the page drawn again: the name line, then its second line";
+        EXPECT_GT(cursorX, 0);
+    }
+    EXPECT_EQ(PageWaits(), std::vector<std::string>{"click"}) << "the redraw does not end the wait";
+}
+
 TEST_F(PageCommandsTest, AMessageLongerThanTheOldBuffersIsShownAndRecordedWhole) {
     std::string text;
     for (int i = 0; i < 3000; ++i) text += "あ";

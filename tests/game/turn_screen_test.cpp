@@ -3,6 +3,7 @@
 // left clean when a control code (a menu request) arrives in any of its waits.
 #include <gtest/gtest.h>
 
+#include "game/debug_jump.h"
 #include "game/turn_screen.h"
 #include "lib/frame_input.h"
 #include "stage_fixture.h"
@@ -184,6 +185,22 @@ TEST_F(TurnScreenTest, TheBannerFadesInHoldsTwoSecondsFadesOutAndAClickCutsTheHo
         }
         EXPECT_EQ(s_levels.back(), 0) << "faded out";
     }
+}
+
+TEST_F(TurnScreenTest, APendingDebugJumpIsTakenInsteadOfTheJudgeTable) {
+    game::DebugLevel = 1;
+    ClickWhenTheButtonsWait(100, 300);
+    auto click = s_onFrame;
+    s_onFrame = [click](const StageFrame& frame) {
+        if (frame.waiting && game::CurrentScriptGroup()->DebugJumpPending == 0) {
+            game::CurrentScriptGroup()->DebugJumpLabel = u"R6";
+            game::CurrentScriptGroup()->DebugJumpPending = 1;
+        }
+        click(frame);
+    };
+    EXPECT_EQ(RunScript(Script("")), 1);
+    game::DebugLevel = 0;
+    EXPECT_EQ(s_log.storedScenes, std::vector<std::u16string>{u"ROUTE6"});
 }
 
 TEST_F(TurnScreenTest, AControlCodeInEachWaitLeavesNothingBehind) {

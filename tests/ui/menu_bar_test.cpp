@@ -7,7 +7,10 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "ui/dialog_stack.h"
 #include "ui/driver_dialog.h"
+#include "ui/sound_settings_view.h"
+#include "ui/system_settings_view.h"
 #include "ui/menu_bar.h"
 
 namespace ui {
@@ -99,6 +102,60 @@ TEST_F(NullImGui, DriverDialogEndsWithTheSelectionOrCancel) {
     Click(pos.x + ImGui::GetStyle().WindowPadding.x + 4, y, draw);
     ASSERT_TRUE(dialog.Closed()) << "the OK button was not hit";
     EXPECT_EQ(dialog.Result(), 0) << "OK ends with the selected first display";
+}
+
+// A modal dialog disables the window: its menu bar chooses nothing while one is open.
+TEST_F(NullImGui, TheMenuBarChoosesNothingWhileADialogIsOpen) {
+    MenuBarView view;
+    view.SetMenu(TestMenu(), 1);
+    auto draw = [&] { return view.Draw(); };
+    Frame(400, 300, false, draw);
+    DriverDialogModel dialog({u"Display A"});
+    {
+        ScopedDialog open(dialog, nullptr);
+        Click(12, view.Height() / 2.0f, draw);
+        const float line = ImGui::GetFrameHeight();
+        EXPECT_EQ(Click(30, view.Height() + line * 0.5f, draw), 0) << "chosen while the dialog was open";
+    }
+    Click(12, view.Height() / 2.0f, draw);
+    EXPECT_EQ(Click(30, view.Height() + ImGui::GetFrameHeight() * 0.5f, draw), 40003) << "the dialog is closed";
+}
+
+// The settings views queue what the player does; Enter presses OK and Esc the close box.
+TEST_F(NullImGui, TheSettingsViewsQueueOkForEnterAndCloseForEscape) {
+    class Recording final : public DialogModel {
+    public:
+        const char* Name() const override { return "recording"; }
+        std::vector<std::string> pressed;
+
+    protected:
+        DialogInput OnPress(std::string_view caption) override {
+            pressed.emplace_back(caption);
+            return DialogInput::Done;
+        }
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyMap[ImGuiKey_Enter] = 13;
+    io.KeyMap[ImGuiKey_Escape] = 27;
+    Recording model;
+    ActionQueue actions;
+    SoundSettingsScreen sound;
+    SoundSettingsView soundView(model, sound, actions);
+    SystemSettingsScreen system;
+    SystemSettingsView systemView(model, system, actions);
+    auto tap = [&](View& view, int key) {
+        Frame(0, 0, false, [&] { view.Draw(); return 0; });
+        io.KeysDown[key] = true;
+        Frame(0, 0, false, [&] { view.Draw(); return 0; });
+        io.KeysDown[key] = false;
+        Frame(0, 0, false, [&] { view.Draw(); return 0; });
+    };
+    tap(soundView, 27);
+    EXPECT_TRUE(model.pressed.empty()) << "queued, not carried out in the frame";
+    actions.RunAll();
+    tap(systemView, 13);
+    actions.RunAll();
+    EXPECT_EQ(model.pressed, (std::vector<std::string>{"close", "OK"}));
 }
 
 }  // namespace
