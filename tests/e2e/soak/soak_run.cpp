@@ -1,12 +1,14 @@
 // The soak run: the demo game played headless in auto mode from the title to its ending,
 // back to the title and again, for 30 minutes of virtual time (108,000 frames; the run
 // ends at that frame limit).  While it runs, the resident memory of the process is read
-// from /proc at every return to the title.  The first passes may grow the process (fonts,
+// from /proc, about every millisecond.  The first passes may grow the process (fonts,
 // pictures, the sound buffers and the caches fill, and only the second pass meets the
 // prologue question, as the prologue was read in the first): from the end of the second
-// pass on, every pass must fit in what the first two took: the resident memory at the
-// last return to the title, and the peak of the whole run, stay within 1 MiB of the
-// second return's figures.  The growth from the first return is printed as well.
+// pass on, every pass must fit in what the first two took.  Two figures, each within
+// 1 MiB of the second pass's: the lowest resident memory of the last whole pass (what a
+// pass leaves behind raises it; the moment of a sample does not), and the peak of the
+// whole run (the kernel's count, exact).  The peak's growth from the first pass is printed
+// too.
 //
 // Labelled "soak" (its own executable): it takes seconds of wall time, not milliseconds.
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,8 +83,10 @@ private:
     int m_nCount = 0;
 };
 
-struct Sample {
-    long rss = -1, peak = -1;   // KiB
+// What the samples of one pass (from a return to the title to the next) show, in KiB.
+struct Pass {
+    long lowestResident = -1;
+    long peakAtItsEnd = -1;   // the process's peak so far, read at the next return
 };
 
 TEST(Soak, AutoModeThroughTheWholeGameAgainAndAgainKeepsItsMemory) {
@@ -113,13 +118,13 @@ TEST(Soak, AutoModeThroughTheWholeGameAgainAndAgainKeepsItsMemory) {
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
 
-    // One sample at each return to the title, read as soon as the trace shows it.
     TitleReturns returns(dir / "trace.jsonl");
-    std::vector<Sample> atTitle;
+    std::vector<Pass> passes(1);
     int status = 0;
+    rusage usage{};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
         if (done == pid) break;
         ASSERT_EQ(done, 0);
         if (std::chrono::steady_clock::now() > deadline) {
@@ -127,8 +132,13 @@ TEST(Soak, AutoModeThroughTheWholeGameAgainAndAgainKeepsItsMemory) {
             waitpid(pid, &status, 0);
             FAIL() << "the soak run did not end within 5 minutes of wall time";
         }
-        const Sample sample{StatusKiB(pid, "VmRSS"), StatusKiB(pid, "VmHWM")};
-        for (int seen = returns.Count(); int(atTitle.size()) < seen;) atTitle.push_back(sample);
+        const long resident = StatusKiB(pid, "VmRSS"), peak = StatusKiB(pid, "VmHWM");
+        for (int seen = returns.Count(); int(passes.size()) <= seen;) {
+            passes.back().peakAtItsEnd = peak;
+            passes.emplace_back();
+        }
+        Pass& pass = passes.back();
+        if (resident > 0 && (pass.lowestResident < 0 || resident < pass.lowestResident)) pass.lowestResident = resident;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::ifstream errFile(dir / "err");
@@ -138,21 +148,23 @@ TEST(Soak, AutoModeThroughTheWholeGameAgainAndAgainKeepsItsMemory) {
     EXPECT_EQ(WEXITSTATUS(status), 3) << "the run ends at the frame limit: " << err.str();
 
     // Each pass takes about four minutes of virtual time: at least five whole passes.
-    ASSERT_GE(atTitle.size(), 5u) << "returns to the title seen: " << atTitle.size();
-    const Sample& first = atTitle[0];
-    const Sample& warm = atTitle[1];
-    const Sample& last = atTitle.back();
-    ASSERT_GT(first.rss, 0);
-    ASSERT_GT(last.rss, 0);
-    for (size_t i = 0; i < atTitle.size(); ++i)
-        std::printf("return %zu to the title: resident %ld KiB, peak %ld KiB\n", i + 1, atTitle[i].rss,
-                    atTitle[i].peak);
-    std::printf("growth after the first pass: resident %+ld KiB, peak %+ld KiB\n", last.rss - first.rss,
-                last.peak - first.peak);
+    const size_t whole = passes.size() - 1;   // the last one is cut by the frame limit
+    ASSERT_GE(whole, 5u) << "returns to the title seen: " << whole;
+    for (size_t i = 0; i < whole; ++i)
+        std::printf("pass %zu: lowest resident %ld KiB, peak at its end %ld KiB\n", i + 1, passes[i].lowestResident,
+                    passes[i].peakAtItsEnd);
+    const long runPeak = usage.ru_maxrss;   // KiB on Linux
+    const Pass& first = passes[0];
+    const Pass& warm = passes[1];
+    const Pass& last = passes[whole - 1];
+    ASSERT_GT(last.lowestResident, 0);
+    std::printf("peak of the run %ld KiB\n", runPeak);
+    // (The first pass's lowest figure is the process's start, so only its peak compares.)
+    std::printf("growth after the first pass: peak %+ld KiB\n", runPeak - first.peakAtItsEnd);
     std::printf("growth after the second pass: resident %+ld KiB, peak %+ld KiB (allowed < %ld KiB)\n",
-                last.rss - warm.rss, last.peak - warm.peak, kAllowedGrowthKiB);
-    EXPECT_LT(last.rss - warm.rss, kAllowedGrowthKiB);
-    EXPECT_LT(last.peak - warm.peak, kAllowedGrowthKiB);
+                last.lowestResident - warm.lowestResident, runPeak - warm.peakAtItsEnd, kAllowedGrowthKiB);
+    EXPECT_LT(last.lowestResident - warm.lowestResident, kAllowedGrowthKiB);
+    EXPECT_LT(runPeak - warm.peakAtItsEnd, kAllowedGrowthKiB);
 }
 
 }  // namespace
