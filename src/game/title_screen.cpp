@@ -166,9 +166,29 @@ void WithItemsHidden(TitleMenu& menu, Screen&& screen) {
     menu.Sprites().ShowAll(true);
 }
 
+// The prologue question in the trace as the dialogs are: opened, then closed with the
+// answer (1 はい, 0 いいえ), or closed without one when a control code took it away.
+class TracedQuestion {
+public:
+    TracedQuestion() { lib::TraceEvent("dialog").Str("name", kName).Bool("open", true); }
+    ~TracedQuestion() {
+        lib::TraceEvent event("dialog");
+        event.Str("name", kName).Bool("open", false);
+        if (m_nAnswer >= 0) event.Int("result", m_nAnswer);
+    }
+    TracedQuestion(const TracedQuestion&) = delete;
+    TracedQuestion& operator=(const TracedQuestion&) = delete;
+    int Ask() { return m_nAnswer = AskYesNo(kPrologueQuestion); }
+
+private:
+    static constexpr const char* kName = "prologue";
+    int m_nAnswer = -1;
+};
+
 // Start: with the prologue passed once, the player may skip it.
 int StartNewGame() {
-    PrologueSkip = IsFlagSet(Globals().readFlags, kPrologueFlag) && AskYesNo(kPrologueQuestion) == 1;
+    PrologueSkip = false;
+    if (IsFlagSet(Globals().readFlags, kPrologueFlag)) PrologueSkip = TracedQuestion().Ask() == 1;
     return kTitleNewGame;
 }
 

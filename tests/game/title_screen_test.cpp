@@ -127,6 +127,29 @@ TEST_F(TitleScreenTest, StartAsksToSkipThePrologueOnlyOnceItWasPassed) {
         EXPECT_EQ(game::PrologueSkip, c.skip);
         EXPECT_TRUE(s_steps.empty());
     }
+    const std::vector<std::string> dialogs = TraceLines("dialog");
+    ASSERT_EQ(dialogs.size(), 4u) << "asked twice, never while the flag was clear";
+    EXPECT_NE(dialogs[0].find(R"("name":"prologue","open":true)"), std::string::npos) << dialogs[0];
+    EXPECT_NE(dialogs[1].find(R"("open":false,"result":1)"), std::string::npos) << dialogs[1];
+    EXPECT_NE(dialogs[3].find(R"("open":false,"result":0)"), std::string::npos) << dialogs[3];
+}
+
+// はい starts the new game at the page of the label PRSK, いいえ at the beginning.
+TEST_F(TitleScreenTest, SkippingThePrologueStartsAtThePageOfPrsk) {
+    const std::string script = ".SFS FIRST\n\n.LAB PRSK\n.SFS SKIPPED\n.END1\n";
+    struct Case {
+        int x;
+        std::vector<std::u16string> scenes;
+    };
+    for (const Case& c : {Case{310, {u"SKIPPED"}}, Case{410, {u"FIRST", u"SKIPPED"}}}) {
+        SCOPED_TRACE(c.x);
+        game::Globals() = game::GlobalData();
+        game::SetFlag(game::Globals().readFlags, game::kPrologueFlag);
+        ClickItem(game::kItemStart);
+        Click(c.x, 210);
+        EXPECT_EQ(RunScript(script), 1) << "END1: back to the title";
+        EXPECT_EQ(s_log.storedScenes, c.scenes);
+    }
 }
 
 // A control code ends the title as a choice would, after its fade out.
