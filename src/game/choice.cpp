@@ -75,7 +75,8 @@ private:
     bool m_bChanged = false;
 };
 
-// Steps 4 to 8: the panel and the lines until one is clicked; the index of that line.
+// The panel and the lines until one is clicked; the index of that line.  Both go when
+// the wait ends, however it ends.
 int WaitForChoice(const std::vector<ChoiceItem>& items) {
     FontChangeWatch font;
     ScopedView<DxDraw::DxSprite> panel = MakePanel(static_cast<int>(items.size()));

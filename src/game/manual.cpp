@@ -3,7 +3,9 @@
 #include <string>
 
 #include "dxdraw/draw_tree.h"
+#include "game/game_archives.h"
 #include "game/hover_tracker.h"
+#include "game/scene.h"
 #include "game/screen_sprite.h"
 #include "lib/frame_input.h"
 #include "ui/command_registry.h"
@@ -115,6 +117,9 @@ int NextManualPage(int page, bool forward) {
 }
 
 void ShowManual() {
+    // The menu command can come before the game's archives are open or after they are
+    // closed (a box at start, the driver dialog): there is no manual to show then.
+    if (Archives().script == nullptr || SceneParent() == nullptr) return;
     ManualItemGreyed greyed;
     ManualViewer viewer;
     int page = 0;

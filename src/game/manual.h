@@ -12,7 +12,8 @@ inline constexpr int kManualPageCount = 4;
 int NextManualPage(int page, bool forward);
 
 // Shows page 1 and lets the player leaf through until close or a right click.  The
-// viewer's sprites are gone when this returns or throws.
+// viewer's sprites are gone when this returns or throws.  Nothing while the game has no
+// script archive open.
 void ShowManual();
 
 // Makes the menu command "マニュアル" open the viewer.

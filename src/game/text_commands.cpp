@@ -116,6 +116,9 @@ void ShowMessage(TextScript::MessageWindow& window, std::u16string_view text) {
     lib::FrameStep();
     view.SetCursor(0, 0);
     view.SetAutoWait(Config().AutoWaitMs());
+    // The view's colour is held red and blue swapped; the draws below take 0xRRGGBB, so
+    // it is turned back (handing the stored word on as it is would swap the colours of
+    // any text that is not white or grey).
     const uint32_t rgb = TextScript::SwapRedAndBlue(view.GetColor());
     if (TakeSettingsChange(kSettingsChangedFont)) RemakeFont(view);
     view.SetTextFlags(view.GetTextFlags() | DxDraw::TEXT_ANTIALIAS);

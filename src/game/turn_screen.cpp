@@ -74,7 +74,7 @@ void SetLevels(DxDraw::DxSprite& a, DxDraw::DxSprite& b, int level) {
 // Ctrl key.
 void HoldBanner(uint32_t ms) { lib::WaitInputFor(ms, lib::kWaitOnPress | lib::kWaitOnSkipKey | lib::kWaitTimedHold); }
 
-// Steps 6 to 12: "turnbg" and the banner fade in, hold, fade out and go.
+// "turnbg" and the banner fade in, hold, fade out and go.
 void ShowTurnBanner(int turn) {
     const PictureRef background = LoadPicture(u"turnbg");
     ScopedView<DxDraw::DxSprite> band(new DxDraw::DxSprite(background.get(), nullptr, DxDraw::BLT_OPACITY));
@@ -110,7 +110,7 @@ struct ButtonOnScreen {
 
 int VariableValue(std::u16string_view name) { return TextScript::VariableStore().ValueOf(name, 0); }
 
-// Steps 13 to 16: the buttons over "select/selbg" until one is clicked; its value.
+// The buttons over "select/selbg" until one is clicked; its value.
 int ChooseRoute() {
     const PictureRef background = LoadPicture(u"select/selbg");
     ScopedView<DxDraw::DxSprite> backdrop(new DxDraw::DxSprite(background.get(), nullptr, DxDraw::BLT_COPY));
@@ -147,7 +147,7 @@ int ChooseRoute() {
     }
 }
 
-// Step 4: "select/selbg" goes onto the stage sprite, which is hidden for the screen.
+// "select/selbg" goes onto the stage sprite, which is hidden while the screen shows.
 void PrepareStageForTurnScreen() {
     const PictureRef background = LoadPicture(u"select/selbg");
     DxDraw::BLTPARAMS copy{};
@@ -155,7 +155,7 @@ void PrepareStageForTurnScreen() {
     StageSprite()->Hide();
 }
 
-// Step 17: the screen is black until the next picture is committed.
+// The screen is black until the next picture is committed.
 void LeaveStageBlack() {
     DxDraw::DxSurfaceSprite32* stage = StageSprite();
     stage->Fill(nullptr, 0x000000, 255);

@@ -211,6 +211,11 @@ TEST_F(TitleScreenTest, ManualClosesOnARightClickAndRunsAsAMenuCommand) {
     EXPECT_TRUE(shown) << "the page and three buttons";
     EXPECT_EQ(Root()->ChildCount(), 0);
     EXPECT_FALSE(ui::Menu().IsGrayed(ui::kCmdManual));
+    // Before the archives are open (or after they are closed) the command does nothing.
+    game::Archives().script = nullptr;
+    const int frames = s_frame;
+    EXPECT_TRUE(ui::Commands().Execute(ui::kCmdManual));
+    EXPECT_EQ(s_frame, frames);
 }
 
 TEST_F(TitleScreenTest, SettingsMenuOpensTheDialogsByTheirCommandsAndRightClickIsBack) {
