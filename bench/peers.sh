@@ -54,7 +54,8 @@ run() {
     echo "$figures" >>"$work/$name"
     echo "$name: $figures"
   else
-    echo "$name: no picture seen ($figures); log $work/$name.log" >&2
+    echo "$name: no picture seen ($figures); the end of its output:" >&2
+    tail -n 5 "$work/$name.log" >&2
   fi
 }
 have_ons=0; command -v /usr/games/onscripter >/dev/null && have_ons=1

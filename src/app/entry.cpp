@@ -132,7 +132,15 @@ int RunConfigured(CommandOptions options) {
     game::LoadConfigurationFile(IniFilePath(), game::Config());
     if (auto error = ApplyOptionsText(game::Config().options, options.frame)) return ReportResponseFileError(*error);
     int result = kExitFatal;
-    if (port::OpenWindow(kCaption, kClientWidth, kClientHeight)) result = RunFrames(options);
+    game::Configuration& config = game::Config();
+    if (port::OpenWindow(kCaption, kClientWidth, kClientHeight, {config.windowWidth, config.windowHeight})) {
+        result = RunFrames(options);
+        const port::WindowSize size = port::CurrentWindowSize();
+        if (size.width > 0 && size.height > 0) {
+            config.windowWidth = size.width;
+            config.windowHeight = size.height;
+        }
+    }
     if (!game::SaveConfigurationFile(IniFilePath(), game::Config(), !EndedInWindowMode()))
         lib::DebugPrintf("tamsel: the settings could not be written to %s\n", IniFilePath().c_str());
     return result;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "dxdraw/dxsurface.h"
 #include "game/game_archives.h"
 #include "game/game_sound.h"
 #include "game/global_records.h"
@@ -97,6 +98,15 @@ void EnableItems(std::span<const ui::MenuCommand> items, bool enabled) {
     for (ui::MenuCommand item : items) ui::Menu().Enable(item, enabled);
 }
 
+// The game's icon, the picture "icon" of the system archive, on the window (a game without
+// one keeps the desktop's default).
+void ShowWindowIcon() {
+    DxDraw::DxSurface32* icon = LoadScriptPicture(Archives().system, u"icon", true);
+    if (icon == nullptr) return;
+    port::SetWindowIcon(port::PixelView{icon->Bits(), icon->Width(), icon->Height(), static_cast<ptrdiff_t>(icon->Pitch())});
+    icon->Release();
+}
+
 void ShowLogo() {
     EnableItems(kLogoItems, false);
     DroppingControlCodes([] { ShowBrandLogo(); });
@@ -123,6 +133,7 @@ void PrepareGame() {
         LoadInterfaceSound(kCancelSound, u"CANCEL.WAV");
     }
     SetSystemPicture(LoadScriptPicture(Archives().system, u"SYSTEM", false));
+    ShowWindowIcon();
     SetFontList(&FixedPitchJapaneseFonts);
     ApplyMasterVolume(Config().settings);
     Globals().lastSaveIndex = -1;

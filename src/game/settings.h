@@ -92,6 +92,10 @@ struct Configuration {
     int streamSize = 4;     // "StreamSize", seconds of a streaming buffer
     int messageWait = 2;    // "MessageWait", the text speed in force (kTextSpeeds index)
     int messageSkip = 3;    // "MessageSkip", the auto speed in force (kAutoSpeeds index)
+    // "WindowSize" ("W,H", a key of this program): the window mode's size the player left
+    // the window at; 0 × 0 when none was kept (the window then opens at the game's size).
+    int windowWidth = 0;
+    int windowHeight = 0;
     std::string options;    // "Options", appended to the command line; never written back
 
     // Sets the speeds in force; an index beyond its table takes the table's slowest

@@ -80,6 +80,19 @@ void ReadRecord(const SectionReader& section, Settings& settings) {
 
 std::string Decimal(int value) { return std::to_string(value); }
 
+// "W,H" with both parts above 0 and within what a display could hold; anything else keeps
+// no size.
+void ReadWindowSize(const SectionReader& section, Configuration& config) {
+    constexpr int kLargest = 16384;
+    const std::optional<std::string> text = section.Text("WindowSize");
+    int width = 0, height = 0;
+    char rest = 0;
+    if (!text || std::sscanf(text->c_str(), "%d,%d%c", &width, &height, &rest) != 2) return;
+    if (width <= 0 || height <= 0 || width > kLargest || height > kLargest) return;
+    config.windowWidth = width;
+    config.windowHeight = height;
+}
+
 }  // namespace
 
 void ReadConfiguration(const lib::IniFile& ini, Configuration& config) {
@@ -96,6 +109,7 @@ void ReadConfiguration(const lib::IniFile& ini, Configuration& config) {
     config.SetMessageWait(section.Number("MessageWait").value_or(defaults.messageWait));
     config.SetMessageSkip(section.Number("MessageSkip").value_or(defaults.messageSkip));
     config.options = section.Text("Options").value_or("");
+    ReadWindowSize(section, config);
 }
 
 void WriteConfiguration(const Configuration& config, bool endedFullScreen, lib::IniFile& ini) {
@@ -124,6 +138,8 @@ void WriteConfiguration(const Configuration& config, bool endedFullScreen, lib::
     put("StreamSize", Decimal(config.streamSize));
     put("MessageWait", Decimal(config.messageWait));
     put("MessageSkip", Decimal(config.messageSkip));
+    if (config.windowWidth > 0 && config.windowHeight > 0)
+        put("WindowSize", Decimal(config.windowWidth) + "," + Decimal(config.windowHeight));
 }
 
 void LoadConfigurationFile(const std::filesystem::path& path, Configuration& config) {

@@ -105,6 +105,13 @@ Viewport FitGameArea(int windowW, int windowH, int barHeight, int gameW, int gam
     return viewport;
 }
 
+int DensityMultiple(float dotsPerInch, int usableW, int usableH, int gameW, int gameH, int barHeight) {
+    constexpr float kBaseDotsPerInch = 96.0f;
+    int multiple = std::max(1, static_cast<int>(std::lround(dotsPerInch / kBaseDotsPerInch)));
+    while (multiple > 1 && (gameW * multiple > usableW || gameH * multiple + barHeight > usableH)) --multiple;
+    return multiple;
+}
+
 void WindowToGame(const Viewport& viewport, int gameW, int gameH, int wx, int wy, int* gx,
                   int* gy) {
     *gx = static_cast<int>(std::floor(static_cast<double>(wx - viewport.x) * gameW / viewport.w));
@@ -142,9 +149,11 @@ uint64_t HighResCounter() { return Current().HighResCounter(); }
 uint64_t HighResFrequency() { return Current().HighResFrequency(); }
 void Sleep(uint32_t ms) { Current().Sleep(ms); }
 
-bool OpenWindow(const std::u16string& caption, int width, int height) {
-    return Current().OpenWindow(caption, width, height);
+bool OpenWindow(const std::u16string& caption, int width, int height, WindowSize initial) {
+    return Current().OpenWindow(caption, width, height, initial);
 }
+WindowSize CurrentWindowSize() { return Current().CurrentWindowSize(); }
+void SetWindowIcon(const PixelView& icon) { Current().SetWindowIcon(icon); }
 void CloseWindow() { Current().CloseWindow(); }
 bool SetFullScreen(bool fullScreen) { return Current().SetFullScreen(fullScreen); }
 bool IsFullScreen() { return Current().IsFullScreen(); }

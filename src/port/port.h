@@ -67,9 +67,25 @@ struct PixelView {
     ptrdiff_t pitch;
 };
 
-// Opens the window with a client area of width × height and the caption; headless keeps
-// a 'window' in memory only.
-bool OpenWindow(const std::u16string& caption, int width, int height);
+// The outer size of a window in window mode: the game area with the menu bar.
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Opens the window for a game area of width × height with the caption; headless keeps a
+// 'window' in memory only.  The window can be resized and maximised: the picture is scaled
+// into it with its aspect kept (letterboxed) below the menu bar.  It opens at `initial`
+// (the size the player left it at), or with 0 × 0 at the game's size times the display's
+// density multiple (2 on a display scaled for twice the density), never larger than the
+// display's usable area.
+bool OpenWindow(const std::u16string& caption, int width, int height, WindowSize initial = {});
+// The window mode's size the window has now, or had when it went full screen (0 × 0
+// without a window).
+WindowSize CurrentWindowSize();
+// Sets the window's icon: a picture laid out as Present takes it, with alpha in the
+// fourth byte.  Headless keeps nothing.
+void SetWindowIcon(const PixelView& icon);
 void CloseWindow();
 // Switches between window and desktop full screen (the picture scaled to fit, aspect
 // kept, letterboxed).  Returns the mode in force afterwards.

@@ -30,7 +30,9 @@ public:
     virtual void Sleep(uint32_t ms) = 0;
 
     // Window and presentation.
-    virtual bool OpenWindow(const std::u16string&, int, int) { return false; }
+    virtual bool OpenWindow(const std::u16string&, int, int, WindowSize) { return false; }
+    virtual WindowSize CurrentWindowSize() { return {}; }
+    virtual void SetWindowIcon(const PixelView&) {}
     virtual void CloseWindow() {}
     virtual bool SetFullScreen(bool) { return false; }
     virtual bool IsFullScreen() { return false; }
@@ -96,6 +98,10 @@ Viewport FitGameArea(int windowW, int windowH, int barHeight, int gameW, int gam
 
 // Window coordinates to game coordinates through `viewport` (floor, so a point left of or
 // above the game area maps to a negative value, never to 0).
+// The whole multiple of the game size a new window opens at: `dotsPerInch` / 96 rounded
+// to the nearest whole number (at least 1), lowered until the window (`barHeight` added)
+// fits the usable area of the display.
+int DensityMultiple(float dotsPerInch, int usableW, int usableH, int gameW, int gameH, int barHeight);
 void WindowToGame(const Viewport& viewport, int gameW, int gameH, int wx, int wy,
                   int* gx, int* gy);
 

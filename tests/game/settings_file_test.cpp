@@ -128,5 +128,30 @@ TEST_F(SettingsFileOnDisk, TheWriteBackKeepsTheRestOfTheFileAndTheOptions) {
         << Text();
 }
 
+TEST(SettingsFile, TheWindowSizeIsKeptUnderAKeyOfItsOwn) {
+    struct Case {
+        const char* value;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"1024,768", 1024, 768}, {"1600,1220", 1600, 1220}, {"0,600", 0, 0},   {"800", 0, 0},
+        {"800,600,1", 0, 0},     {"-800,600", 0, 0},        {"99999,600", 0, 0}, {"wide", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const Configuration config = Read(std::string("WindowSize=") + c.value + "\n");
+        EXPECT_EQ(config.windowWidth, c.width) << c.value;
+        EXPECT_EQ(config.windowHeight, c.height) << c.value;
+    }
+    Configuration config;
+    lib::IniFile ini = lib::IniFile::Parse("[tamsel]\n");
+    WriteConfiguration(config, false, ini);
+    EXPECT_FALSE(ini.Get("tamsel", "WindowSize")) << "no size kept, none written";
+    config.windowWidth = 1200;
+    config.windowHeight = 920;
+    WriteConfiguration(config, false, ini);
+    EXPECT_EQ(ini.Get("tamsel", "WindowSize"), "1200,920");
+    EXPECT_EQ(ini.Get("tamsel", "FullScreen"), "0") << "the original keys keep their meaning";
+}
+
 }  // namespace
 }  // namespace game

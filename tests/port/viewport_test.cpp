@@ -52,3 +52,22 @@ TEST(ViewportTest, WindowPointsMapIntoGameCoordinates) {
         EXPECT_EQ(gy, c.gy) << c.wx << "," << c.wy;
     }
 }
+
+TEST(ViewportTest, ANewWindowOpensAtTheDensityMultipleThatFits) {
+    struct Case {
+        float dotsPerInch;
+        int usableW, usableH, bar, multiple;
+    };
+    const Case cases[] = {
+        {96, 1920, 1040, 20, 1},    // an ordinary display
+        {144, 2560, 1400, 20, 2},   // 150 % rounds to twice
+        {192, 3840, 2120, 40, 2},   // a display scaled for twice the density
+        {288, 3840, 2120, 40, 3},
+        {192, 1500, 1150, 20, 1},   // twice would not fit the usable area
+        {288, 2000, 1300, 20, 2},   // three times would not fit, twice does
+        {0, 1920, 1040, 20, 1},     // no density reported
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(port::internal::DensityMultiple(c.dotsPerInch, c.usableW, c.usableH, 800, 600, c.bar), c.multiple)
+            << c.dotsPerInch << " dpi on " << c.usableW << "x" << c.usableH;
+}

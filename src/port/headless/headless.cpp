@@ -83,7 +83,7 @@ public:
     uint64_t HighResFrequency() override { return 1000000; }
     void Sleep(uint32_t ms) override { Advance(ms); }
 
-    bool OpenWindow(const std::u16string&, int width, int height) override {
+    bool OpenWindow(const std::u16string&, int width, int height, WindowSize) override {
         if (width <= 0 || height <= 0) return false;
         m_width = width;
         m_height = height;

@@ -79,7 +79,9 @@ public:
     uint64_t HighResFrequency() override { return SDL_GetPerformanceFrequency(); }
     void Sleep(uint32_t ms) override { SDL_Delay(ms); }
 
-    bool OpenWindow(const std::u16string& caption, int width, int height) override;
+    bool OpenWindow(const std::u16string& caption, int width, int height, WindowSize initial) override;
+    WindowSize CurrentWindowSize() override;
+    void SetWindowIcon(const PixelView& icon) override;
     void CloseWindow() override;
     bool SetFullScreen(bool fullScreen) override;
     bool IsFullScreen() override;
@@ -130,6 +132,8 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;    // the game picture, streaming, XRGB
     int m_width = 0, m_height = 0;       // game area
+    WindowSize m_windowSize;             // window mode's outer size, kept over full screen
+    bool m_sizedByPlayer = false;        // resized or maximised: the bar no longer sets it
     bool m_vsync = false;
     bool m_wholeUploadDue = true;        // the texture lost or never had its contents
     bool m_firstFramePresented = false;  // since the window opened

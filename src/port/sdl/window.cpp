@@ -4,8 +4,9 @@
 // The picture lives in a streaming texture of the game's size in XRGB8888, whose bytes in
 // memory are blue, green, red, unused: the game's BGRT layout with T ignored.  Present
 // copies only the dirty rectangles into it (flipping the bottom-up rows), then draws it
-// into the game viewport: below the menu bar in window mode, scaled to fit with its aspect
-// kept in full screen, the rest black.  Cursor positions go back through the same
+// into the game viewport, scaled to fit with its aspect kept, the rest black: below the
+// menu bar (which keeps its own size) in window mode, whatever size the player gives the
+// window, and over the whole display in full screen.  Cursor positions go back through the same
 // viewport, so the game always sees 800 × 600 coordinates.  The renderer is GL where a
 // GPU draws it and SDL's software renderer elsewhere (renderer_choice.cpp); without vsync
 // the frame is paced by a sleep.
@@ -48,7 +49,20 @@ void SdlBackend::Stop() {
     SDL_Quit();
 }
 
-bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height) {
+// The window's first size: the one the player left it at, else the game's size times the
+// density multiple of the display it opens on.
+WindowSize FirstWindowSize(int width, int height, WindowSize initial) {
+    if (initial.width > 0 && initial.height > 0) return initial;
+    const int bar = imgui_host::BarHeight();
+    float dotsPerInch = 96.0f;
+    SDL_Rect usable{0, 0, width, height + bar};
+    if (SDL_GetDisplayDPI(0, &dotsPerInch, nullptr, nullptr) != 0) dotsPerInch = 96.0f;
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const int multiple = DensityMultiple(dotsPerInch, usable.w, usable.h, width, height, bar);
+    return WindowSize{width * multiple, height * multiple + bar};
+}
+
+bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height, WindowSize initial) {
     CloseWindow();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Report("cannot start the SDL video: %s", SDL_GetError());
@@ -56,8 +70,11 @@ bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height
     }
     m_width = width;
     m_height = height;
+    m_windowSize = FirstWindowSize(width, height, initial);
+    m_sizedByPlayer = initial.width > 0 && initial.height > 0;
     m_window = SDL_CreateWindow(Utf16ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height + imgui_host::BarHeight(), SDL_WINDOW_SHOWN);
+                                m_windowSize.width, m_windowSize.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (m_window) SDL_SetWindowMinimumSize(m_window, width / 4, height / 4 + imgui_host::BarHeight());
     if (m_window) m_renderer = CreateGameRenderer(m_window);
     if (m_renderer)
         m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -105,7 +122,27 @@ bool SdlBackend::IsFullScreen() {
 }
 
 void SdlBackend::ApplyBarHeight() {
-    if (m_window && !IsFullScreen()) SDL_SetWindowSize(m_window, m_width, m_height + imgui_host::BarHeight());
+    // A window the player sized keeps its size: the picture is scaled into what is left.
+    if (!m_window || IsFullScreen() || m_sizedByPlayer) return;
+    const int multiple = std::max(1, m_windowSize.width / m_width);
+    m_windowSize = WindowSize{m_width * multiple, m_height * multiple + imgui_host::BarHeight()};
+    SDL_SetWindowSize(m_window, m_windowSize.width, m_windowSize.height);
+}
+
+WindowSize SdlBackend::CurrentWindowSize() { return m_window ? m_windowSize : WindowSize{}; }
+
+void SdlBackend::SetWindowIcon(const PixelView& icon) {
+    if (!m_window || !icon.bits || icon.width <= 0 || icon.height <= 0) return;
+    // The picture is stored bottom-up in B, G, R, A order: ARGB8888 words on this machine.
+    std::vector<uint8_t> topDown(static_cast<size_t>(icon.width) * icon.height * 4);
+    const size_t row = static_cast<size_t>(icon.width) * 4;
+    for (int y = 0; y < icon.height; ++y)
+        std::memcpy(topDown.data() + y * row, icon.bits + (icon.height - 1 - y) * icon.pitch, row);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(topDown.data(), icon.width, icon.height, 32,
+                                                              static_cast<int>(row), SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(m_window, surface);
+    SDL_FreeSurface(surface);
 }
 
 Viewport SdlBackend::GameViewport() const {
@@ -218,6 +255,15 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
         case SDL_WINDOWEVENT_CLOSE: push(EventType::CloseRequest); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: push(EventType::Activate); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: push(EventType::Deactivate); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The size of window mode is what the INI keeps; full screen's is the display's.
+            if (!IsFullScreen()) {
+                const WindowSize size{sdlEvent.window.data1, sdlEvent.window.data2};
+                if (size.width != m_windowSize.width || size.height != m_windowSize.height) m_sizedByPlayer = true;
+                m_windowSize = size;
+            }
+            m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
             break;
@@ -312,6 +358,13 @@ void SdlBackend::ReadRawInput(RawInput& input) {
     int wx = 0, wy = 0;
     Uint32 buttons = SDL_GetMouseState(&wx, &wy);
     if (m_window && SDL_GetMouseFocus() == m_window) {
+        // The mouse is in window points, the viewport in the renderer's pixels (more of them
+        // on a high-density display).
+        int pointsW = 1, pointsH = 1, pixelsW = 1, pixelsH = 1;
+        SDL_GetWindowSize(m_window, &pointsW, &pointsH);
+        SDL_GetRendererOutputSize(m_renderer, &pixelsW, &pixelsH);
+        wx = pointsW > 0 ? wx * pixelsW / pointsW : wx;
+        wy = pointsH > 0 ? wy * pixelsH / pointsH : wy;
         WindowToGame(GameViewport(), m_width, m_height, wx, wy, &input.cursorX, &input.cursorY);
     } else {
         input.cursorX = input.cursorY = -1;  // outside the window: outside the game area
