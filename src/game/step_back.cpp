@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 
 #include "game/backlog.h"
 #include "game/save_records.h"
@@ -20,7 +21,9 @@ struct PageStart {
     int page = -1;
     TextScript::VariableTable variables;
     std::array<RESUMEITEM, kStageRecordCount> stage{};
-    size_t backlogLength = 0;
+    // The back log as it was, whole: once it is full, every message pushes its oldest
+    // entry out, so a length alone could not tell which entries to keep.
+    std::deque<BacklogEntry> backlog;
 };
 
 // A ring of the newest page starts: the oldest is dropped when a 33rd comes.  The tables
@@ -50,7 +53,8 @@ void Restore(const PageStart& start) {
     TextScript::VariableStore().CopyFrom(start.variables);
     TextScript::TakeVariableSnapshot();
     for (int i = 0; i < kStageRecordCount; ++i) CopyResumeItem(StageRecord(i), start.stage[i]);
-    if (BacklogLength() > start.backlogLength) TruncateBacklog(start.backlogLength);
+    ClearBacklog();
+    for (const BacklogEntry& entry : start.backlog) AddBacklogEntry(entry.text, entry.voice);
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ void RecordPageStart(int page) {
     start.page = page;
     start.variables.CopyFrom(TextScript::VariableStore());
     for (int i = 0; i < kStageRecordCount; ++i) CopyResumeItem(start.stage[i], StageRecord(i));
-    start.backlogLength = BacklogLength();
+    start.backlog = BacklogEntries();
 }
 
 int PageStartCount() { return Starts().count; }

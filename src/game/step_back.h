@@ -5,7 +5,7 @@
 // The run keeps the last 32 page starts it passed: where the outermost run began (page
 // −1, or the page a load resumed at) and the end of every page break's work.  Each holds
 // the page number, the variables (what a save there would store), the five stage records
-// (background, overlay, music, the looping effects) and the back log's length.  A step
+// (background, overlay, music, the looping effects) and the back log.  A step
 // back during page N resumes at the start of page N − 1, or at the start of page N when
 // it is the first page of the run; only pages passed in this run can be returned to.  The
 // scene replay keeps no page starts and cannot be stepped back.  Main thread only.

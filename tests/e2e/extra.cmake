@@ -3,3 +3,4 @@ add_dependencies(e2e_tests tamsel)
 if(TARGET game_data)
   add_dependencies(e2e_tests game_data)
 endif()
+

@@ -99,6 +99,29 @@ TEST_F(StepBackTest, AStepBackAcrossAChoiceOffersTheChoiceAgain) {
     EXPECT_NE(choices[1].find("\"label\":\"L2\""), std::string::npos) << choices[1];
 }
 
+// With the back log full, every message pushes the oldest out: a step back brings back
+// the entries the page started with, not just as many of the newest.
+TEST_F(StepBackTest, AFullBackLogComesBackAsThePageStartedWithIt) {
+    std::string script;
+    for (int page = 0; page < 62; ++page) script += "頁" + std::to_string(page) + "\n\n";
+    script += "最後\n\n.END1\n";
+    std::vector<PlayerStep> steps(62, Press(lib::kInputEnter));
+    steps.push_back(StepBackAfter([] {
+        ASSERT_EQ(BacklogLength(), kBacklogCapacity);
+        EXPECT_EQ(BacklogEntries().back().text, u"最後");
+    }));
+    steps.push_back(Look([] {
+        ASSERT_EQ(BacklogLength(), kBacklogCapacity);
+        // 頁1 … 頁60 when page 頁61 began, then 頁61 again; a cut to 60 entries would have
+        // kept 頁3 … 最後 and shown 頁4 first.
+        EXPECT_EQ(BacklogEntries().front().text, u"頁2");
+        EXPECT_EQ(BacklogEntries().back().text, u"頁61");
+        for (const BacklogEntry& entry : BacklogEntries()) EXPECT_NE(entry.text, u"最後");
+    }));
+    s_steps.insert(s_steps.end(), steps.begin(), steps.end());
+    EXPECT_EQ(RunScript(script), 1);
+}
+
 TEST_F(StepBackTest, OnlyTheLastThirtyTwoPageStartsAreKept) {
     std::string script;
     for (int page = 0; page < 40; ++page) script += "頁\n\n";
