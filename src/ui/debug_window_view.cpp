@@ -81,6 +81,10 @@ void ListDialogView::Draw() {
     m_bAppearing = false;
     ImFont* fixed = static_cast<ImFont*>(m_pFixedFont);
     if (fixed != nullptr) ImGui::PushFont(fixed);
+    // An opaque list: the debug window lies right below this dialog.
+    ImVec4 listBackground = ImGui::GetStyleColorVec4(ImGuiCol_FrameBg);
+    listBackground.w = 1.0f;
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, listBackground);
     if (ImGui::BeginListBox("##list", ImVec2(kListWidth, kListHeight))) {
         for (int i = 0; i < static_cast<int>(m_screen.lines.size()); ++i) {
             ImGui::PushID(i);
@@ -90,6 +94,7 @@ void ListDialogView::Draw() {
         }
         ImGui::EndListBox();
     }
+    ImGui::PopStyleColor();
     if (fixed != nullptr) ImGui::PopFont();
     auto press = [this](const char16_t* caption) {
         m_actions.Push([this, plain = PlainCaption(caption)] { m_model.Press(plain); });
