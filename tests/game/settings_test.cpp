@@ -61,7 +61,9 @@ TEST(Settings, EachSpeedItemMapsToItsIndexAndBack) {
         EXPECT_EQ(DrawSpeedOf(c.skipFrame).command, c.item) << c.skipFrame;
         const DrawSpeed* speed = DrawSpeedOfCommand(c.item);
         ASSERT_NE(speed, nullptr);
-        if (DrawSpeedOf(c.skipFrame).skipFrame == c.skipFrame) EXPECT_EQ(speed->skipFrame, c.skipFrame);
+        if (DrawSpeedOf(c.skipFrame).skipFrame == c.skipFrame) {
+            EXPECT_EQ(speed->skipFrame, c.skipFrame);
+        }
     }
     EXPECT_EQ(DrawSpeedOfCommand(ui::kCmdSave), nullptr);
 }
