@@ -4,14 +4,16 @@
 //    twice, for the background and the buttons, and the thumbnail picture once, from a
 //    folder archive; 16 sprites made and the previous page's removed), side by side with
 //    the decoding of those three pictures alone from memory.  Goal: at most 1.3 × that.
-// 2. The CPU time from the title's "start" click to the story's first message (headless,
-//    the demo game): two runs of the real program, one that ends at the title and one that
-//    clicks "start" and runs until the first message has been typed to its end (the frame
-//    of its "text" event, a bound above the first character), each the fastest of
-//    interleaved rounds; the difference is the cost of the way from the click into the
-//    story.  Virtual time does not count: the headless clock never sleeps, and the sound
-//    is off (-S), since the music decoded for the seconds that pass is paced by the clock,
-//    not by the way into the story.  Goal: at most 20 ms.
+// 2. The CPU time from the title's "start" click to the frame that draws the story's first
+//    typed character (headless, the demo game): two runs of the real program, one that
+//    ends with the click's own frame at the title and one that clicks "start" and stops
+//    with the frame that drew the first character, each the fastest of interleaved
+//    rounds; the difference is the cost of the way from the click into the story.  That
+//    frame is found once from screenshots of every frame: the first one, from the story's
+//    opening picture command on (its fade is over then), that shows ink of the text
+//    colour (white) in the message window.  Virtual time does not count: the
+//    headless clock never sleeps.  Measured with the sound on (as a player has it) and
+//    reported with it off (-S) beside it.  Goal (sound on): at most 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,6 +37,7 @@
 #include "../tests/dxdraw/picture_encoders.h"
 #include "archive/archive.h"
 #include "dxdraw/decode.h"
+#include "dxdraw/dib.h"
 #include "dxdraw/draw_tree.h"
 #include "game/game_archives.h"
 #include "game/global_records.h"
@@ -172,12 +177,13 @@ bool FindDemoGame(DemoGame& game) {
 
 // Runs the game on the input script `input` with a fresh user folder; the processor
 // seconds (user and system) it used, negative when it failed.
-double RunCpuSeconds(const DemoGame& game, const std::string& input, const fs::path& trace = {}) {
+double RunCpuSeconds(const DemoGame& game, const std::string& input, bool sound, const fs::path& trace = {}) {
     const fs::path script = game.scratch / "in.txt";
     std::ofstream(script) << input;
     fs::remove_all(game.scratch / "user");
-    std::vector<std::string> args = {game.program.string(), "--headless", "-S", "--game", game.packed.string(),
+    std::vector<std::string> args = {game.program.string(), "--headless", "--game", game.packed.string(),
                                      "--user-dir", (game.scratch / "user").string(), "--input", script.string()};
+    if (!sound) args.push_back("-S");
     if (!trace.empty()) args.insert(args.end(), {"--trace", trace.string()});
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -209,34 +215,82 @@ long FirstFrameOf(const fs::path& trace, const std::string& ev) {
 }
 
 // The title's "start" at TitleMenuPos (520, 300) of the demo game.
-const std::string kAtTitle = "sync\n";
 const std::string kClickStart = "sync\nclick 600 360\n";
+// Where the demo's message window types: below y 430, left of its button column.
+constexpr int kTextTop = 430, kTextRight = 720;
 
-// The frames from the click to the first message's "text" event, from a traced run.
-long FramesToFirstMessage(const DemoGame& game) {
+// The white text, anti-aliased, reaches 253; the window itself paints nothing above 40.
+constexpr int kInkLevel = 200;
+
+// True when the screenshot shows ink of the white text where the message window types.
+bool ShowsTypedInk(const fs::path& png) {
+    std::ifstream in(png, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const DxDraw::PackedDib dib = DxDraw::DecodePng(bytes.data(), bytes.size());
+    if (dib.size() < sizeof(DxDraw::BITMAPINFOHEADER)) return false;
+    DxDraw::BITMAPINFOHEADER header;
+    std::memcpy(&header, dib.data(), sizeof header);
+    if (header.biBitCount != 24 && header.biBitCount != 32) return false;
+    const int width = header.biWidth, height = std::abs(header.biHeight), step = header.biBitCount / 8;
+    const size_t rowBytes = DxDraw::DibRowBytes(width, header.biBitCount);
+    const uint8_t* rows = dib.data() + header.biSize + DxDraw::DibPaletteEntries(header) * sizeof(DxDraw::RGBQUAD);
+    if (dib.size() < size_t(rows - dib.data()) + rowBytes * height) return false;
+    for (int y = kTextTop; y < height; ++y) {
+        const uint8_t* row = rows + rowBytes * size_t(header.biHeight > 0 ? height - 1 - y : y);
+        for (int x = 0; x < std::min(width, kTextRight); ++x) {
+            const uint8_t* p = row + size_t(x) * step;
+            if (std::min({p[0], p[1], p[2]}) >= kInkLevel) return true;
+        }
+    }
+    return false;
+}
+
+// The frames the game runs from the click's own frame through the one that draws the
+// story's first typed character, from a traced probe with a screenshot of every frame.
+long FramesToFirstCharacter(const DemoGame& game) {
     const fs::path trace = game.scratch / "probe.jsonl";
-    if (RunCpuSeconds(game, kClickStart + "frames 2000\n", trace) < 0) return -1;
+    if (RunCpuSeconds(game, kClickStart + "frames 2000\n", false, trace) < 0) return -1;
     const fs::path titleTrace = game.scratch / "title.jsonl";
-    if (RunCpuSeconds(game, kClickStart, titleTrace) < 0) return -1;
-    const long text = FirstFrameOf(trace, "text");
-    const long click = FirstFrameOf(titleTrace, "quit");   // the frame after the click
-    return text < 0 || click < 0 ? -1 : text - click + 1;
+    if (RunCpuSeconds(game, kClickStart, false, titleTrace) < 0) return -1;
+    const long click = FirstFrameOf(titleTrace, "quit") - 1;   // the click's own frame
+    const long opening = FirstFrameOf(trace, "picture"), text = FirstFrameOf(trace, "text");
+    if (click < 0 || opening <= click || text < opening) return -1;
+    // shot k is the screen after k − 1 frames, the click's frame the first of them
+    std::string shots = kClickStart;
+    for (long k = 1; k <= text - click; ++k)
+        shots += "shot " + (game.scratch / ("f" + std::to_string(k) + ".png")).string() + "\nframes 1\n";
+    if (RunCpuSeconds(game, shots, false) < 0) return -1;
+    for (long k = opening - click; k <= text - click; ++k)
+        if (ShowsTypedInk(game.scratch / ("f" + std::to_string(k) + ".png"))) return k - 1;
+    return -1;
 }
 
 // Fastest CPU time of the run ending at the title and of the run into the story.
-bench::SideBySide StartBesideTitle(const DemoGame& game, long frames, int rounds) {
-    const std::string intoStory = kClickStart + "frames " + std::to_string(frames) + "\n";
+bench::SideBySide StartBesideTitle(const DemoGame& game, long frames, bool sound, int rounds) {
+    // `frames` frames from the click's own on: the script's last command is followed by
+    // the one frame that ends the game, so the run at the title has just the click's.
+    const std::string intoStory = frames > 1 ? kClickStart + "frames " + std::to_string(frames - 1) + "\n" : kClickStart;
+    const std::string atTitle = "sync\nclick 600 360\n";
     bench::SideBySide best;
     auto keep = [](double& fastest, double time) { fastest = fastest < 0 ? time : std::min(fastest, time); };
     for (int round = 0; round < rounds; ++round) {
         const bool storyFirst = round % 2 == 0;
-        const double first = RunCpuSeconds(game, storyFirst ? intoStory : kAtTitle);
-        const double second = RunCpuSeconds(game, storyFirst ? kAtTitle : intoStory);
+        const double first = RunCpuSeconds(game, storyFirst ? intoStory : atTitle, sound);
+        const double second = RunCpuSeconds(game, storyFirst ? atTitle : intoStory, sound);
         if (first < 0 || second < 0) return bench::SideBySide{};
         keep(best.first, storyFirst ? first : second);
         keep(best.second, storyFirst ? second : first);
     }
     return best;
+}
+
+// The milliseconds of CPU from the click into the story, negative when a run failed.
+double IntoStoryMs(const DemoGame& game, long frames, bool sound) {
+    const bench::SideBySide runs = StartBesideTitle(game, frames, sound, 7);
+    if (runs.first < 0 || runs.second < 0) return -1;
+    std::printf("into the story (sound %s): %ld frames after the click, runs %.1f ms / %.1f ms of CPU\n",
+                sound ? "on" : "off", frames, runs.first * 1e3, runs.second * 1e3);
+    return (runs.first - runs.second) * 1e3;
 }
 
 }  // namespace
@@ -257,18 +311,17 @@ int main(int argc, char** argv) {
     bench::PrintGoal("album_page_12_thumbnails_vs_decode_three_pictures", page.Ratio(), "x", "<=", 1.3);
 
     DemoGame game;
-    double intoStoryMs = -1;
+    double intoStoryMs = -1, silentMs = -1;
     if (FindDemoGame(game)) {
-        const long frames = FramesToFirstMessage(game);
+        const long frames = FramesToFirstCharacter(game);
         if (frames > 0) {
-            const bench::SideBySide runs = StartBesideTitle(game, frames, 7);
-            if (runs.first >= 0 && runs.second >= 0) intoStoryMs = (runs.first - runs.second) * 1e3;
-            std::printf("into the story: %ld frames after the click, runs %.1f ms / %.1f ms of CPU\n", frames,
-                        runs.first * 1e3, runs.second * 1e3);
+            intoStoryMs = IntoStoryMs(game, frames, true);
+            silentMs = IntoStoryMs(game, frames, false);
         }
         fs::remove_all(game.scratch);
     }
-    bench::PrintGoal("title_start_click_to_first_message_cpu", intoStoryMs, "ms", "<=", 20);
+    std::printf("start click to the first typed character, sound off: %.1f ms of CPU\n", silentMs);
+    bench::PrintGoal("title_start_click_to_first_typed_character_cpu", intoStoryMs, "ms", "<=", 20);
     port::Stop();
     benchmark::Shutdown();
     return 0;

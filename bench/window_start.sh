@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # bench/window_start.sh BUILD_DIR: the real window's start-up on a private Xvfb, best of
-# five starts of the game in BUILD_DIR as it stands (its window on a black picture, waiting
-# for the player).  Measures, for each start:
+# five starts of the game in BUILD_DIR on the demo game it built (BUILD_DIR/game; the game
+# ends at once without data).  Measures, for each start:
 #   first frame  from the exec of the program (the wall clock read by the starting shell
 #                right before it execs) to the end of the first present, which the game
 #                marks on standard error with TAMSEL_MARK_FIRST_FRAME set;
@@ -14,7 +14,9 @@ build=$1
 shift
 program=$build/tamsel
 starts=5
+game=$build/game
 [ -x "$program" ] || { echo "window start bench: no program $program" >&2; exit 1; }
+[ -f "$game/system.saf" ] || { echo "window start bench: no demo game in $game (target game_data)" >&2; exit 1; }
 source "$(dirname "$0")/../tests/start_xvfb.sh"
 start_xvfb "window start bench"
 
@@ -25,7 +27,7 @@ measure_start() {
   (
     export DISPLAY=":$display" SDL_AUDIODRIVER=dummy TAMSEL_MARK_FIRST_FRAME=1
     echo "$EPOCHREALTIME" >"$work/exec$run"
-    exec "$program" --user-dir "$user" "${@:2}"
+    exec "$program" --game "$game" --user-dir "$user" "${@:2}"
   ) 2>"$err" &
   pid=$!
   for _ in $(seq 200); do

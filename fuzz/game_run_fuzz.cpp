@@ -201,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const int code = RunProgram(dir, Folder() / "in.txt", Folder() / "err.txt");
     const std::string err = Slurp(Folder() / "err.txt");
+    fs::remove_all(Folder());   // nothing is left behind when the fuzzer ends
     switch (code) {
         case app::kExitNormal:
         case app::kExitFrameLimit:

@@ -28,11 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path& Folder() {
-    static const fs::path folder = [] {
-        fs::path dir = fs::temp_directory_path() / ("tamsel-save-fuzz-" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        return dir;
-    }();
+    static const fs::path folder = fs::temp_directory_path() / ("tamsel-save-fuzz-" + std::to_string(getpid()));
     return folder;
 }
 
@@ -63,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     // An empty file is the one a first start makes whole: that write is meant.
     if (size == 0) return 0;
+    fs::create_directories(Folder());
     const fs::path file = Folder() / game::SaveDatabase::kFileName;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     {
@@ -101,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (Slurp(file) != bytes) std::abort();
     for (const char* suffix : {"-journal", "-wal"})
         if (fs::exists(file.string() + suffix)) std::abort();
+    fs::remove_all(Folder());   // nothing is left behind when the fuzzer ends
     return 0;
 }

@@ -138,16 +138,22 @@ void AddTurnScreenJobs(std::vector<Job>& jobs, const std::string& folder, const 
         const char* caption;
         const char* scene;
         int width;
+        int left;   // where the turn screen puts the card (its top is always 197)
     };
     static const Route routes[] = {
-        {"A", "港", "BGD0000", 170},      {"B", "灯台", "EVC0000", 170}, {"C", "市場", "EVD0000", 170},
-        {"D", "丘", "EVE0000", 170},      {"AB", "港と灯台", "EVH0000", 356}, {"CD", "市場と丘", "EVG0000", 356},
+        {"A", "港", "BGD0000", 170, 36},       {"B", "灯台", "EVC0000", 170, 222},
+        {"C", "市場", "EVD0000", 170, 408},    {"D", "丘", "EVE0000", 170, 594},
+        {"AB", "港と灯台", "EVH0000", 356, 36}, {"CD", "市場と丘", "EVG0000", 356, 408},
     };
+    constexpr int kRouteTop = 197;
     for (const Route& route : routes)
         for (int lit = 0; lit < 2; ++lit)
             jobs.push_back(PictureJob(folder, std::string("select/SEL_") + route.key + "_" + std::to_string(lit),
-                                      route.width, 300, false, [&library, &route, lit](Canvas& c) {
-                                          PaintRouteButton(c, route.caption, Picture(library, route.scene), lit == 1);
+                                      route.width, 300, true, [&library, &route, lit](Canvas& c) {
+                                          Canvas backdrop(800, 600);
+                                          PaintTurnBackground(backdrop, library);
+                                          PaintRouteButton(c, route.caption, Picture(library, route.scene), backdrop,
+                                                           route.left, kRouteTop, lit == 1);
                                       }));
 }
 

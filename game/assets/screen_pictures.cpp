@@ -100,8 +100,12 @@ void PaintTurnBanner(Canvas& c) {
     for (float x : {240.0f, 560.0f}) c.Fill(Polygon({x, 292, x + 8, 300, x, 308, x - 8, 300}), Hex(0xE8C870));
 }
 
-void PaintRouteButton(Canvas& c, const char* caption, const Canvas& scene, bool lit) {
+void PaintRouteButton(Canvas& c, const char* caption, const Canvas& scene, const Canvas& backdrop, int left, int top,
+                      bool lit) {
     const float w = float(c.Width()), h = float(c.Height());
+    // The turn screen draws the card as a plain copy: what lies outside its rounded
+    // corners is the turn background of the card's place, opaque.
+    c.Copy(backdrop, left, top, c.Width(), c.Height(), 0, 0);
     // The part of the scene with the card's proportions, centred, scaled into the card.
     Canvas view(c.Width() - 16, 200);
     const float aspect = float(view.Width()) / float(view.Height());
@@ -153,6 +157,9 @@ void PaintThumbnailPage(Canvas& c, const AlbumLayout& layout, size_t page, const
     const Item items[3] = {{layout.exit, "戻る", true}, {layout.previous, "前へ", !first}, {layout.next, "次へ", !last}};
     for (const Item& item : items) {
         const PageButton& b = item.button;
+        // The lit look is a rectangle copied over the button where it sits: its rounded
+        // corners must show the page's background of that spot, not the thumbnail frame.
+        c.Copy(c, b.x, b.y, b.width, b.height, b.litX, b.litY);
         if (item.shown) PaintButton(c, b.normalX, b.normalY, b.width, b.height, item.caption, false, 18);
         PaintButton(c, b.litX, b.litY, b.width, b.height, item.caption, true, 18);
     }

@@ -17,8 +17,10 @@ using PictureLibrary = std::map<std::string, std::unique_ptr<Canvas>>;
 
 void PaintTurnBackground(Canvas& canvas, const PictureLibrary& library);   // "select/selbg"
 void PaintTurnBanner(Canvas& canvas);                                       // "turnbg"
-// A route button (170 or 356 × 300): the caption over a small view of `scene`.
-void PaintRouteButton(Canvas& canvas, const char* caption, const Canvas& scene, bool lit);
+// A route button (170 or 356 × 300): the caption over a small view of `scene`, for the
+// card's place (left, top) on the turn screen whose background is `backdrop`.
+void PaintRouteButton(Canvas& canvas, const char* caption, const Canvas& scene, const Canvas& backdrop, int left,
+                      int top, bool lit);
 
 // A page picture of the album or the replay: `heading`, the frames of the page's
 // thumbnails and the looks of the buttons the page shows.

@@ -48,6 +48,9 @@ struct Ops {
     static Vec AddSat8(Vec a, Vec b) { return _mm256_adds_epu8(a, b); }
     static Vec SubSat8(Vec a, Vec b) { return _mm256_subs_epu8(a, b); }
     static Vec Not(Vec a) { return _mm256_xor_si256(a, _mm256_set1_epi32(-1)); }
+    // Whether every pixel's T byte is 0 (opaque) / 255 (transparent).
+    static bool AllTZero(Vec v) { return _mm256_testz_si256(v, _mm256_set1_epi32(int(0xFF000000u))) != 0; }
+    static bool AllTFull(Vec v) { return _mm256_testc_si256(v, _mm256_set1_epi32(int(0xFF000000u))) != 0; }
     // The T byte of each pixel from `t`, the other bytes from `c`.
     static Vec SelectT(Vec t, Vec c) {
         return _mm256_blendv_epi8(c, t, _mm256_set1_epi32(int(0xFF000000u)));

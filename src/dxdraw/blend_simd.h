@@ -92,9 +92,21 @@ struct SimdBlend {
             return Ops::Not(Ops::SubSat8(s8, d8));                      // 255 - max(0, Ts - Td)
     }
 
+    // Steps whose result is known without the arithmetic, for the sprites of text and
+    // panels that are mostly wholly transparent (or, for a copy, wholly opaque): with the
+    // source T taken, a transparent source leaves the colour as it was (its weight is 0),
+    // and an opaque source copied over is the source itself (its weight is 256).
+    template <uint32_t Mode, bool UseAlpha>
+    static constexpr bool kHasShortcut = UseAlpha && (Mode & BLT_VARIANTMASK) == BLT_ALPHA_SRC &&
+                                         ((Mode & BLT_OPMASK) == BLT_COPY || (Mode & BLT_OPMASK) == BLT_OPACITY);
+
     template <uint32_t Mode, bool UseAlpha, bool FullLevel>
     static V BlendStep(V s8, V d8, V m8, V e, V factor, V offset, const Consts& k) {
         constexpr uint32_t kOp = Mode & BLT_OPMASK;
+        if constexpr (kHasShortcut<Mode, UseAlpha>) {
+            if (Ops::AllTFull(s8)) return Ops::SelectT(s8, d8);
+            if (kOp == BLT_COPY && Ops::AllTZero(s8)) return s8;
+        }
         V c8;
         if constexpr (kOp == BLT_COPY && !UseAlpha) {
             c8 = s8;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <utility>
 
 #include "game/save_values.h"
@@ -260,12 +261,21 @@ void SaveDatabase::WriteSlot(int slot, const SAVEDATA2& header, const std::strin
 SaveDatabase::FileKind SaveDatabase::InspectFile() {
     // Preparing the first statement reads the file's header: a file that is not a
     // database fails here, before anything is written.
-    if (!Query(*this, kAnySchemaEntry).Step()) return FileKind::Empty;
+    // SQLite reads a file shorter than its first page as an empty database; only a file
+    // with no bytes at all (missing, or left by a start interrupted before its first
+    // commit) is made anew, anything else without our tables is someone else's.
+    if (!Query(*this, kAnySchemaEntry).Step()) return FileHoldsBytes() ? FileKind::Foreign : FileKind::Empty;
     for (const char16_t* table : {u"global", u"entry"})
         if (!Query(*this, kFindTable).Text(1, table).Step()) return FileKind::Foreign;
     for (const char16_t* read : {kReadScene, kReadAlbum, kReadCommon})
         if (!Query(*this, read).Step()) return FileKind::Foreign;
     return FileKind::Ours;
+}
+
+bool SaveDatabase::FileHoldsBytes() const {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(m_openPath, error);
+    return !error && size > 0;
 }
 
 void SaveDatabase::CreateTables() {

@@ -166,6 +166,7 @@ private:
     static GlobalRows EncodeGlobals(const GlobalData& globals);
 
     FileKind InspectFile();
+    bool FileHoldsBytes() const;  // the file of the unit in progress is not empty
     void CreateTables();
     void WriteGlobalRows(const GlobalRows& rows);
     void ReadGlobalRows(GlobalData& globals);

@@ -320,9 +320,13 @@ TEST(BlendReference, EveryKernelMatchesThePlainArithmetic) {
     for (uint32_t mode = 0; mode < 64; ++mode) {
         if (!blend::HasKernel(mode)) continue;
         for (uint32_t extra : {0u, BLT_USEALPHA, BLT_COLORMASK, BLT_USEALPHA | BLT_COLORMASK}) {
-            for (int round = 0; round < 12; ++round) {
+            // The last rounds have wholly transparent, then wholly opaque sources: the
+            // kernels take shortcuts for whole steps of them.
+            for (int round = 0; round < 14; ++round) {
                 const int level = round == 0 ? 512 : round == 1 ? 256 : int(rng() % 560) - 20;
-                const auto src = RandomPixels(rng, size_t(width) * height);
+                auto src = RandomPixels(rng, size_t(width) * height);
+                if (round >= 12)
+                    for (uint32_t& pixel : src) pixel = (pixel & 0xFFFFFFu) | (round == 12 ? 0xFF000000u : 0u);
                 const auto dst = RandomPixels(rng, size_t(width) * height);
                 const auto msk = RandomPixels(rng, size_t(width) * height);
                 auto s = SurfaceFrom(src, width, height), d = SurfaceFrom(dst, width, height);

@@ -131,6 +131,7 @@ TEST_F(SaveDatabaseTest, AFileThatIsNotOursIsReportedAndNeverWritten) {
     };
     const Case cases[] = {
         {"a text file", "these are my notes, not a database\n", true},
+        {"a file cut to its first byte", "\x97", true},
         {"another program's database", "CREATE TABLE notes (text TEXT);", false},
         {"our tables without the COMMON row",
          "CREATE TABLE global (id INTEGER PRIMARY KEY, name TEXT, value_text TEXT, value_bin BLOB);"
