@@ -12,7 +12,9 @@
 #include "lib/frame_input.h"
 #include "lib/message_box.h"
 #include "lib/text.h"
+#include "lib/trace.h"
 #include "ui/dialog_stack.h"
+#include "ui/menu_model.h"
 
 namespace app {
 namespace {
@@ -164,6 +166,28 @@ bool InputScriptRunner::RunType() {
     return false;
 }
 
+namespace {
+
+// The `menus` trace: which items of the window's menu are grey now, and whether a dialog
+// is open (then the menu sends nothing at all), so that a test can read the states the
+// player sees at any point of a run.
+void TraceMenuItems(const std::vector<ui::MenuItem>& items, std::string& greyed, std::string& enabled) {
+    for (const ui::MenuItem& item : items) {
+        TraceMenuItems(item.children, greyed, enabled);
+        if (item.id == 0) continue;
+        std::string& list = item.grayed ? greyed : enabled;
+        list += (list.empty() ? "" : ",") + std::to_string(item.id);
+    }
+}
+
+void TraceMenuState() {
+    std::string greyed, enabled;
+    TraceMenuItems(ui::Menu().Description(), greyed, enabled);
+    lib::TraceEvent("menus").Str("greyed", greyed).Str("enabled", enabled).Bool("dialog", ui::TopDialog() != nullptr);
+}
+
+}  // namespace
+
 bool InputScriptRunner::Apply(const InputCommand& command) {
     switch (command.kind) {
         case InputCommandKind::Sync: return RunSync(command);
@@ -187,6 +211,7 @@ bool InputScriptRunner::Apply(const InputCommand& command) {
             Frame().PostCommand(command.a);
             m_nInputFrame = port::FrameCount();
             return true;
+        case InputCommandKind::Menus: TraceMenuState(); return true;
         case InputCommandKind::Answer: port::headless::QueueAnswer(command.answer); return true;
         case InputCommandKind::Dialog:
             RunDialog(command);

@@ -188,6 +188,10 @@ bool LineParser::Parse(std::string_view name, std::string_view rest, std::string
         c.kind = InputCommandKind::Menu;
         return Count(name, w, 1, 1) && Int(w[0], "menu command", 1, c.a);
     }
+    if (name == "menus") {
+        c.kind = InputCommandKind::Menus;
+        return Count(name, w, 0, 0);
+    }
     if (name == "answer") {
         c.kind = InputCommandKind::Answer;
         if (!Count(name, w, 1, 1)) return false;

@@ -25,8 +25,8 @@
 namespace app {
 
 enum class InputCommandKind {
-    Sync, Wait, Frames, Move, Click, RClick, Press, Release, Tap, Wheel, Type, Menu, Answer,
-    Dialog, Shot, Close,
+    Sync, Wait, Frames, Move, Click, RClick, Press, Release, Tap, Wheel, Type, Menu, Menus,
+    Answer, Dialog, Shot, Close,
 };
 
 // The three actions of `dialog`.

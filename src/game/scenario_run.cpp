@@ -101,7 +101,7 @@ int PlayScenario(ScriptStateGroup_App& group, std::u16string_view fileName, int 
     return result;
 }
 
-// Step 8.  The records are written back only when this run read them: a run whose
+// The end of every run.  The records are written back only when this run read them: a run whose
 // script did not compile or whose records could not be read must not overwrite the
 // player's stored progress with the defaults.
 void FinishScenario(ScriptStateGroup_App& group, bool globalsLoaded) {
