@@ -3,6 +3,8 @@
 // ending with its roll and back to the title, each step checked in the trace.
 #include <gtest/gtest.h>
 
+#include "demo_game_run.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,36 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
+using e2e::kGame;
+using Outcome = e2e::DemoRun;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int exitCode = -1;
-    std::string trace, err;
-};
-
-// Plays the demo game headless with the input script `input`.
+// Plays the demo game headless with the input script `input`, in a fresh `dir`.
 Outcome PlayDemo(const fs::path& dir, const std::string& input) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::ofstream(dir / "in.txt") << input;
-    const std::string command = "timeout 300 " TAMSEL_BINARY_DIR "/tamsel --headless --game '" + kGame.string() +
-                                "' --user-dir '" + (dir / "user").string() + "' --input '" +
-                                (dir / "in.txt").string() + "' --trace '" + (dir / "trace.jsonl").string() +
-                                "' >/dev/null 2>'" + (dir / "err").string() + "'; echo $? > '" +
-                                (dir / "code").string() + "'";
-    Outcome run;
-    if (std::system(command.c_str()) != 0) return run;
-    std::ifstream(dir / "code") >> run.exitCode;
-    run.trace = Slurp(dir / "trace.jsonl");
-    run.err = Slurp(dir / "err");
-    return run;
+    return e2e::PlayDemoGame(dir, "run", input, dir / "user", "", 300);
 }
 
 // A player who clicks the title's "start" item (at (600, 360)), then at every wait in turn on

@@ -4,6 +4,8 @@
 // and what each item's command does when an input script's `menu ID` chooses it.
 #include <gtest/gtest.h>
 
+#include "demo_game_run.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,14 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using e2e::kGame;
 
 struct Session {
     int exitCode = -1;
@@ -35,18 +30,10 @@ struct Session {
 
 // One headless run with the debug menu (-D), in `dir`'s user folder.
 Session Play(const fs::path& dir, const std::string& name, const std::string& input) {
-    std::ofstream(dir / (name + ".in")) << input;
-    const std::string command = "timeout 120 " TAMSEL_BINARY_DIR "/tamsel --headless -D --game '" + kGame.string() +
-                                "' --user-dir '" + (dir / "user").string() + "' --input '" +
-                                (dir / (name + ".in")).string() + "' --trace '" + (dir / (name + ".jsonl")).string() +
-                                "' >/dev/null 2>'" + (dir / (name + ".err")).string() + "'; echo $? > '" +
-                                (dir / (name + ".code")).string() + "'";
-    Session run;
-    if (std::system(command.c_str()) != 0) return run;
-    std::ifstream(dir / (name + ".code")) >> run.exitCode;
-    std::istringstream trace(Slurp(dir / (name + ".jsonl")));
+    const e2e::DemoRun played = e2e::PlayDemoGame(dir, name, input, dir / "user", "-D");
+    Session run{played.exitCode, {}, played.err};
+    std::istringstream trace(played.trace);
     for (std::string line; std::getline(trace, line);) run.events.push_back(line);
-    run.err = Slurp(dir / (name + ".err"));
     return run;
 }
 

@@ -5,6 +5,8 @@
 // the way, the menu's grey states at the title and while a dialog is open.
 #include <gtest/gtest.h>
 
+#include "demo_game_run.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,33 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Session {
-    int exitCode = -1;
-    std::string trace, err;
-};
+using e2e::kGame;
+using e2e::Slurp;
+using Session = e2e::DemoRun;
 
 Session Play(const fs::path& dir, const std::string& name, const std::string& input) {
-    std::ofstream(dir / (name + ".in")) << input;
-    const std::string command = "timeout 120 " TAMSEL_BINARY_DIR "/tamsel --headless --game '" + kGame.string() +
-                                "' --user-dir '" + (dir / "user").string() + "' --input '" +
-                                (dir / (name + ".in")).string() + "' --trace '" + (dir / (name + ".jsonl")).string() +
-                                "' >/dev/null 2>'" + (dir / (name + ".err")).string() + "'; echo $? > '" +
-                                (dir / (name + ".code")).string() + "'";
-    Session run;
-    if (std::system(command.c_str()) != 0) return run;
-    std::ifstream(dir / (name + ".code")) >> run.exitCode;
-    run.trace = Slurp(dir / (name + ".jsonl"));
-    run.err = Slurp(dir / (name + ".err"));
-    return run;
+    return e2e::PlayDemoGame(dir, name, input, dir / "user");
 }
 
 std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
