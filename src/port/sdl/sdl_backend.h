@@ -37,7 +37,12 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window);
 
 // The ImGui host (imgui_host.cpp), driven by the backend.
 namespace imgui {
+// Starts building the menus' font atlas on a thread of its own (nothing when one is built
+// or being built): called as the backend starts, long before the first frame needs it.
+void StartFontBuild();
+// Hosts ImGui in the window; the context itself is made at the first frame.
 void Init(SDL_Window* window, SDL_Renderer* renderer);
+// Ends the window's ImGui context, and the atlas build of a window that never drew.
 void Shutdown();
 void ProcessEvent(const SDL_Event& event);
 // Runs one ImGui frame with the installed hook and renders it; nothing without a hook.

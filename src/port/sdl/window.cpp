@@ -37,14 +37,17 @@ bool SdlBackend::Start() {
     // Closing the window is a request the game answers (it may ask first), not SDL_QUIT.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    imgui::StartFontBuild();
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         Report("cannot start SDL: %s", SDL_GetError());
+        imgui::Shutdown();
         return false;
     }
     return true;
 }
 
 void SdlBackend::Stop() {
+    imgui::Shutdown();
     m_pending.clear();
     SDL_Quit();
 }
