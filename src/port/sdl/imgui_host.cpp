@@ -166,6 +166,42 @@ void DrawComposition() {
     list->AddLine(ImVec2(g_imePosition.x, end.y - 1.0f), ImVec2(end.x, end.y - 1.0f), IM_COL32(0, 0, 0, 255));
 }
 
+// FNV-1a over `size` bytes, continuing from `hash`.
+uint64_t Fnv1a(uint64_t hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+// The digest and the reach of a laid-out frame.  Everything that decides the pixels of a
+// draw goes into the digest: the vertices, the indices and each command's clip, texture
+// and range.
+internal::imgui::OverlayFrame DescribeOverlay(const ImDrawData& data) {
+    internal::imgui::OverlayFrame overlay;
+    overlay.laidOut = true;
+    uint64_t hash = 0xCBF29CE484222325ull;
+    hash = Fnv1a(hash, &data.DisplayPos, sizeof data.DisplayPos);
+    hash = Fnv1a(hash, &data.DisplaySize, sizeof data.DisplaySize);
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        hash = Fnv1a(hash, list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+        hash = Fnv1a(hash, list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            if (command.ElemCount == 0 && command.UserCallback == nullptr) continue;
+            hash = Fnv1a(hash, &command.ClipRect, sizeof command.ClipRect);
+            hash = Fnv1a(hash, &command.TextureId, sizeof command.TextureId);
+            hash = Fnv1a(hash, &command.VtxOffset, sizeof command.VtxOffset);
+            hash = Fnv1a(hash, &command.IdxOffset, sizeof command.IdxOffset);
+            hash = Fnv1a(hash, &command.ElemCount, sizeof command.ElemCount);
+            // A callback draws what it likes, where it likes.
+            if (command.UserCallback != nullptr || command.ClipRect.w > static_cast<float>(g_barHeight))
+                overlay.beyondBar = true;
+        }
+    }
+    overlay.digest = hash;
+    return overlay;
+}
+
 }  // namespace
 
 namespace internal::imgui {
@@ -228,12 +264,13 @@ void ProcessEvent(const SDL_Event& event) {
     }
 }
 
-void RenderFrame() {
-    if (g_hook) RenderFrameWith(g_hook, g_hookUser);
+OverlayFrame LayOutFrame() {
+    if (!g_hook || !LayOutFrameWith(g_hook, g_hookUser)) return OverlayFrame{};
+    return DescribeOverlay(*ImGui::GetDrawData());
 }
 
-void RenderFrameWith(void (*draw)(void* user), void* user) {
-    if (g_inFrame || !EnsureContext()) return;
+bool LayOutFrameWith(void (*draw)(void* user), void* user) {
+    if (g_inFrame || !EnsureContext()) return false;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     TakeMouseFromWindowEvents();
@@ -243,7 +280,15 @@ void RenderFrameWith(void (*draw)(void* user), void* user) {
     DrawComposition();
     g_inFrame = false;
     ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    return true;
+}
+
+void DrawLaidOutFrame() {
+    if (g_context != nullptr && !g_inFrame) ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+void RenderFrameWith(void (*draw)(void* user), void* user) {
+    if (LayOutFrameWith(draw, user)) DrawLaidOutFrame();
 }
 
 void DrawHookDisabled() {
