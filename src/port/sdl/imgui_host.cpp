@@ -18,6 +18,8 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -173,6 +175,16 @@ uint64_t Fnv1a(uint64_t hash, const void* data, size_t size) {
     return hash;
 }
 
+// How far down a command draws: its lowest vertex, within its clip rectangle (which is
+// often the whole display, also for a window that stays in the bar's space).
+float LowestDrawnY(const ImDrawList& list, const ImDrawCmd& command) {
+    float lowest = 0.0f;
+    const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
+    const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
+    for (unsigned i = 0; i < command.ElemCount; ++i) lowest = std::max(lowest, vertices[indices[i]].pos.y);
+    return std::min(lowest, command.ClipRect.w);
+}
+
 // The digest and the reach of a laid-out frame.  Everything that decides the pixels of a
 // draw goes into the digest: the vertices, the indices and each command's clip, texture
 // and range.
@@ -194,8 +206,8 @@ internal::imgui::OverlayFrame DescribeOverlay(const ImDrawData& data) {
             hash = Fnv1a(hash, &command.IdxOffset, sizeof command.IdxOffset);
             hash = Fnv1a(hash, &command.ElemCount, sizeof command.ElemCount);
             // A callback draws what it likes, where it likes.
-            if (command.UserCallback != nullptr || command.ClipRect.w > static_cast<float>(g_barHeight))
-                overlay.beyondBar = true;
+            const float lowest = command.UserCallback != nullptr ? data.DisplaySize.y : LowestDrawnY(list, command);
+            overlay.bottom = std::max(overlay.bottom, static_cast<int>(std::ceil(lowest)));
         }
     }
     overlay.digest = hash;

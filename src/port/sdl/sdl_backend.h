@@ -49,7 +49,7 @@ void ProcessEvent(const SDL_Event& event);
 struct OverlayFrame {
     bool laidOut = false;     // a frame was laid out (a hook is installed)
     uint64_t digest = 0;      // of its draw data: equal digests draw equal pixels
-    bool beyondBar = false;   // it draws below the menu bar's space (a popup, a dialog)
+    int bottom = 0;           // the window rows it draws on are those above this one
 };
 // Runs one ImGui frame with the installed hook up to its draw data, drawing nothing yet;
 // nothing laid out without a hook.
@@ -161,7 +161,7 @@ private:
     bool m_drawsIntoWindow = false;      // SDL's software renderer: the window keeps its pixels
     bool m_wholePresentDue = true;       // the window's pixels are not the last frame's
     uint64_t m_overlayDigest = 0;        // of the ImGui frame drawn last (0: none)
-    bool m_overlayBeyondBar = false;     // that frame drew over the game area
+    int m_overlayBottom = 0;             // and the window rows it drew on: those above this
     std::vector<SDL_Rect> m_changedAreas;  // window areas of one present (kept: no allocation)
     bool m_firstFramePresented = false;  // since the window opened
     uint64_t m_lastFrame = 0;            // performance counter at the end of a frame

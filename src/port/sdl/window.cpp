@@ -27,6 +27,10 @@ constexpr uint32_t kEventWaitMs = 250;     // WaitEvent gives the caller a look 
 // What the menu bar's space shows, as a number: 0 for nothing drawn there.
 uint64_t OverlayDigest(const imgui::OverlayFrame& overlay) { return overlay.laidOut ? overlay.digest : 0; }
 
+// The menu bar's edge is drawn with smoothing that reaches a row into the game area; an
+// ImGui frame that draws further down (a popup, a dialog) is drawn with the whole window.
+constexpr int kOverlayFringeRows = 1;
+
 // With vsync where the driver has it; a renderer that cannot start that way starts without.
 SDL_Renderer* CreateGameRenderer(SDL_Window* window) {
     if (UseSoftwareRenderer(RendererFromEnvironment(), window)) return CreateSoftwareRenderer(window);
@@ -99,7 +103,7 @@ bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height
     m_wholeUploadDue = true;
     m_wholePresentDue = true;
     m_overlayDigest = 0;
-    m_overlayBeyondBar = false;
+    m_overlayBottom = 0;
     m_firstFramePresented = false;
     m_lastFrame = 0;
     imgui::Init(m_window, m_renderer);
@@ -198,13 +202,17 @@ void SdlBackend::DrawGame() {
 // and the menu bar drawn again only when it changed: a game waiting for a click or typing
 // a line costs a few small copies a frame instead of the whole window.
 bool SdlBackend::CanPresentChangesOnly(const imgui::OverlayFrame& overlay) const {
-    if (!m_drawsIntoWindow || m_wholePresentDue || overlay.beyondBar || m_overlayBeyondBar) return false;
+    if (!m_drawsIntoWindow || m_wholePresentDue) return false;
     const Viewport viewport = GameViewport();
-    return viewport.w == m_width && viewport.h == m_height;
+    const int reach = viewport.y + kOverlayFringeRows;
+    return viewport.w == m_width && viewport.h == m_height && overlay.bottom <= reach && m_overlayBottom <= reach;
 }
 
 void SdlBackend::PresentChanges(const Rect* rects, size_t count, const imgui::OverlayFrame& overlay) {
     const Viewport viewport = GameViewport();
+    // The window rows the ImGui frame draws on (this frame's or the last one's).
+    const int overlayRows = std::max({overlay.bottom, m_overlayBottom, viewport.y});
+    bool overlayDue = OverlayDigest(overlay) != m_overlayDigest;
     m_changedAreas.clear();
     for (size_t i = 0; i < count; ++i) {
         const int left = std::max(rects[i].left, 0), right = std::min(rects[i].right, m_width);
@@ -214,16 +222,25 @@ void SdlBackend::PresentChanges(const Rect* rects, size_t count, const imgui::Ov
         const SDL_Rect to{viewport.x + left, viewport.y + top, from.w, from.h};
         SDL_RenderCopy(m_renderer, m_texture, &from, &to);
         m_changedAreas.push_back(to);
+        // A change under the bar's smoothed edge took the edge away with it.
+        overlayDue |= to.y < overlayRows;
     }
-    if (OverlayDigest(overlay) != m_overlayDigest) {
-        // The bar's space is drawn as a whole present draws it: black, then the frame.
+    if (overlayDue) {
+        // The rows the frame draws on are made as a whole present makes them: black in the
+        // bar's space, the game picture below it, then the frame over both.
         int outputW = m_width, outputH = m_height;
         SDL_GetRendererOutputSize(m_renderer, &outputW, &outputH);
         const SDL_Rect bar{0, 0, outputW, viewport.y};
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderFillRect(m_renderer, &bar);
+        const int gameRows = std::min(overlayRows - viewport.y, m_height);
+        if (gameRows > 0) {
+            const SDL_Rect from{0, 0, m_width, gameRows};
+            const SDL_Rect to{viewport.x, viewport.y, m_width, gameRows};
+            SDL_RenderCopy(m_renderer, m_texture, &from, &to);
+        }
         if (overlay.laidOut) imgui::DrawLaidOutFrame();
-        if (bar.h > 0) m_changedAreas.push_back(bar);
+        if (overlayRows > 0) m_changedAreas.push_back(SDL_Rect{0, 0, outputW, overlayRows});
     }
     SDL_RenderFlush(m_renderer);
     if (!m_changedAreas.empty())
@@ -255,7 +272,7 @@ void SdlBackend::Present(const PixelView& picture, const Rect* rects, size_t cou
         PresentWhole(overlay);
     }
     m_overlayDigest = OverlayDigest(overlay);
-    m_overlayBeyondBar = overlay.beyondBar;
+    m_overlayBottom = overlay.bottom;
     if (!m_firstFramePresented) {
         m_firstFramePresented = true;
         internal::MarkFirstFrame();
