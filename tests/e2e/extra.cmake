@@ -4,3 +4,10 @@ if(TARGET game_data)
   add_dependencies(e2e_tests game_data)
 endif()
 
+
+# A session of the SDL window under a private Xvfb, driven by real X input and recorded
+# with --record, replayed headless: the two traces must agree.  Labelled `smoke`: it needs
+# Xvfb and xdotool.
+add_test(NAME e2e.record_replay_smoke
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/record_replay_smoke.sh $<TARGET_FILE:tamsel> ${CMAKE_BINARY_DIR}/game)
+set_tests_properties(e2e.record_replay_smoke PROPERTIES LABELS smoke TIMEOUT 180)
