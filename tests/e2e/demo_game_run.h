@@ -1,7 +1,11 @@
 // The demo game the default build packs, played by the real program headless: one run
 // per input script, its trace and standard error kept beside the script for a look when
-// a test fails.
+// a test fails.  In a sanitizer build the program is instrumented too: a report of
+// AddressSanitizer, LeakSanitizer (at the program's exit) or UndefinedBehaviorSanitizer
+// on its standard error fails the test, whatever the exit code the test expects.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +54,8 @@ inline DemoRun PlayDemoGame(const std::filesystem::path& dir, const std::string&
     std::ifstream(code) >> run.exitCode;
     run.trace = Slurp(trace);
     run.err = Slurp(err);
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        if (run.err.find(report) != std::string::npos) ADD_FAILURE() << name << ": a sanitizer reported:\n" << run.err;
     return run;
 }
 

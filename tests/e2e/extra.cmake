@@ -1,5 +1,12 @@
 # End-to-end runs of the real program on the demo game the default build packs.
 add_dependencies(e2e_tests tamsel)
+
+# A program losing memory on purpose: shows that the runs are checked by LeakSanitizer in a
+# sanitizer build (sanitizer_coverage_test).
+add_executable(e2e_leak_probe ${CMAKE_CURRENT_LIST_DIR}/leak_probe.cpp)
+target_compile_options(e2e_leak_probe PRIVATE ${TAMSEL_WARNINGS})
+set_target_properties(e2e_leak_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_dependencies(e2e_tests e2e_leak_probe)
 if(TARGET game_data)
   add_dependencies(e2e_tests game_data)
 endif()
