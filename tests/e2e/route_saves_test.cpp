@@ -9,7 +9,7 @@
 //
 // Which route buttons the turn screen shows depends on the choices: without the climb
 // and the golden lantern there are A, B, C and D (routes 1 to 4), with both AB and CD
-// (routes 5 and 6).  The two cases are separate tests, so that they run side by side.
+// (routes 5 and 6).  Two routes a test, so that the tests stay short and run side by side.
 #include <gtest/gtest.h>
 
 #include "demo_game_run.h"
@@ -191,8 +191,8 @@ TEST_P(RouteSaves, EachRouteSavedAndLoadedThroughTheDialogAndTheQuickButtons) {
 
 INSTANTIATE_TEST_SUITE_P(
     DemoGame, RouteSaves,
-    ::testing::Values(Path{"StayAndTheRedLantern", 1, 0, {{100, 1}, {300, 2}, {490, 3}, {680, 4}}},
-                      Path{"ClimbAndTheGoldenLantern", 0, 2, {{200, 5}, {600, 6}}}),
+    ::testing::Values(Path{"RoutesAAndB", 1, 0, {{100, 1}, {300, 2}}}, Path{"RoutesCAndD", 1, 0, {{490, 3}, {680, 4}}},
+                      Path{"RoutesABAndCD", 0, 2, {{200, 5}, {600, 6}}}),
     [](const ::testing::TestParamInfo<Path>& info) { return std::string(info.param.name); });
 
 }  // namespace
