@@ -22,10 +22,14 @@ namespace fs = std::filesystem;
 using e2e::kGame;
 using Outcome = e2e::DemoRun;
 
-// Plays the demo game headless with the input script `input`, in a fresh `dir`.
-Outcome PlayDemo(const fs::path& dir, const std::string& input) {
+// Plays the demo game headless with the input script `input`, in a fresh `dir`.  With
+// `instantText` the text speed is the fastest (MessageWait 0: each message is drawn at
+// once, without a frame per character), for runs that check where the story goes rather
+// than how it types: they pass the same pages and waits in far fewer frames.
+Outcome PlayDemo(const fs::path& dir, const std::string& input, bool instantText = false) {
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::create_directories(dir / "user");
+    if (instantText) std::ofstream(dir / "user" / "tamsel.ini") << "[tamsel]\nMessageWait=0\n";
     return e2e::PlayDemoGame(dir, "run", input, dir / "user", "", 300);
 }
 
@@ -97,7 +101,8 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
         EXPECT_GT(FrameOf(line), storyBegin);
         EXPECT_LT(FrameOf(line), storyEnd);
     }
-    EXPECT_EQ(scenes, (std::vector<std::string>{R"("SC01")", R"("SC02")", R"("SC03")", R"("SC04")"}));
+    EXPECT_EQ(scenes, (std::vector<std::string>{R"("SC01")", R"("SC02")", R"("SC03")", R"("SC04")", R"("SC05")",
+                                                 R"("SC06")"}));
 
     // Each kind of command the story uses left its trace inside the story.
     auto inStory = [&](const std::string& ev, const std::string& field, const std::string& value) {
@@ -123,11 +128,12 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
 
 // A player who takes line `first` of the lighthouse room's choice, line `second` of the
 // lantern release's and the turn screen's button at x `routeX`: each choice waits while
-// the clicks at (10, 10) pass it by, until the one click on its line.
+// the clicks at (10, 10) pass it by, until the one click on its line.  The story has
+// fewer than 100 pages between two of these choices (and from the last to its end).
 std::string TakingBranches(int first, int second, int routeX) {
     std::string input = "sync\nanswer ok\nclick 600 360\n";
     auto passBy = [&input] {
-        for (int i = 0; i < 80; ++i) input += "sync\nclick 10 10\n";
+        for (int i = 0; i < 100; ++i) input += "sync\nclick 10 10\n";
     };
     passBy();
     input += "sync\nclick 400 " + std::to_string(168 + 42 * first) + "\n";
@@ -141,7 +147,8 @@ std::string TakingBranches(int first, int second, int routeX) {
 
 // Every line of both choices and every route of the turn screen, each run checked from
 // its trace: the line chosen, its page, the pages meeting again, the route's value and
-// page, the story's end.
+// page, and the ending the first choice leads to: climbing the lighthouse ends with END
+// and its roll, waiting below with END1 (no roll).
 TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
     struct Case {
         int first, second;
@@ -164,7 +171,7 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "/" + std::to_string(c.second) + " → " + std::to_string(c.value));
         const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-branches-" + std::to_string(getpid()));
-        const Outcome run = PlayDemo(dir, TakingBranches(c.first, c.second, c.routeX));
+        const Outcome run = PlayDemo(dir, TakingBranches(c.first, c.second, c.routeX), true);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::string firstChoice = std::string(R"("chosen":)") + std::to_string(c.first) + R"(,"label":")" +
                                         (c.first == 0 ? "C2_CLIMB" : "C2_STAY") + "\"";
@@ -189,7 +196,12 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
         EXPECT_LT(secondPage, turn);
         EXPECT_NE(run.trace.find(std::string(R"("text":")") + c.routeText, turn), std::string::npos) << "the route's page";
         EXPECT_NE(run.trace.find(R"("text":"翌朝。)", turn), std::string::npos) << "the routes meet at the morning";
-        EXPECT_NE(run.trace.find(R"("ev":"ending")", turn), std::string::npos) << "and the story ends";
+        const size_t end = run.trace.find(R"("ev":"ending")", turn);
+        ASSERT_NE(end, std::string::npos) << "and the story ends";
+        const std::string endingLine = run.trace.substr(end, run.trace.find('}', end) - end);
+        EXPECT_NE(endingLine.find(c.first == 0 ? R"("roll":true)" : R"("roll":false)"), std::string::npos) << endingLine;
+        const size_t lastPage = run.trace.rfind(c.first == 0 ? "この町での毎日が" : "遠ざかる灯台を", end);
+        EXPECT_TRUE(lastPage != std::string::npos && lastPage > turn) << "the ending's last page";
         fs::remove_all(dir);
     }
 }
@@ -198,21 +210,30 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
 // screen: the wait removes what it made and passes the request on, the game is back at
 // the title, and a new game starts from there (without skipping the prologue).  The points are reached with clicks on the
 // first line of a choice (400, 160), which also take the choices, and then frames: after
-// 31 clicks the turn screen begins (its fade to black, the banner's fade in, hold, fade
+// 112 clicks the turn screen begins (its fade to black, the banner's fade in, hold, fade
 // out and last hold, then the buttons); after 1 click the second picture fades in over
-// 129 frames; 80 clicks at (10, 10) leave the game waiting at the first choice.
+// 129 frames; 80 clicks at (10, 10) leave the game waiting at the first choice.  The last
+// message drawn before the request shows that each run got where it meant to.
 TEST(DemoRun, BackToTheTitleFromTheMenuDuringEachWait) {
     struct Case {
         const char* wait;
         int clicks;
         int clickY;
         int frames;
+        const char* lastText;   // the start of the last message drawn, as the trace writes it
     };
+    const char* kFirstPage = "潮の匂いで目が覚めた。";
+    const char* kFirstChoice = R"(【リオ】\n「で、灯台の上まで登ってみるか？」)";
+    const char* kBeforeTheTurn = R"(【ノクス】\n「約束は、孫が果たしてもいい。)";
     const Case cases[] = {
-        {"the cross-fade of a picture", 1, 160, 40},   {"the choice", 80, 10, 2},
-        {"the turn screen's fade to black", 31, 160, 60}, {"the banner's fade in", 31, 160, 140},
-        {"the banner's hold", 31, 160, 200},          {"the banner's fade out", 31, 160, 280},
-        {"the hold after the banner", 31, 160, 300},   {"the route buttons", 31, 160, 400},
+        {"the cross-fade of a picture", 1, 160, 40, kFirstPage},
+        {"the choice", 80, 10, 2, kFirstChoice},
+        {"the turn screen's fade to black", 112, 160, 60, kBeforeTheTurn},
+        {"the banner's fade in", 112, 160, 140, kBeforeTheTurn},
+        {"the banner's hold", 112, 160, 200, kBeforeTheTurn},
+        {"the banner's fade out", 112, 160, 280, kBeforeTheTurn},
+        {"the hold after the banner", 112, 160, 300, kBeforeTheTurn},
+        {"the route buttons", 112, 160, 400, kBeforeTheTurn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wait);
@@ -222,10 +243,16 @@ TEST(DemoRun, BackToTheTitleFromTheMenuDuringEachWait) {
         // prologue, and the first page.
         input += "frames " + std::to_string(c.frames) + "\nmenu 40003\nsync\nclick 640 368\nsync\nclick 460 210\nsync\n";
         const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-menu-" + std::to_string(getpid()));
-        const Outcome run = PlayDemo(dir, input);
+        const Outcome run = PlayDemo(dir, input, true);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const size_t back = run.trace.find(R"("file":"_start.txt","mode":1})");
         ASSERT_NE(back, std::string::npos) << "back at the title:\n" << run.trace.substr(run.trace.size() > 3000 ? run.trace.size() - 3000 : 0);
+        const size_t lastText = run.trace.rfind(R"("ev":"text")", back);
+        ASSERT_NE(lastText, std::string::npos);
+        EXPECT_NE(run.trace.substr(lastText, back - lastText).find(std::string(R"("text":")") + c.lastText),
+                  std::string::npos)
+            << "the request came elsewhere: " << run.trace.substr(lastText, 160);
+        EXPECT_EQ(run.trace.substr(0, back).find(R"("ev":"turn")"), std::string::npos) << "no route was taken";
         EXPECT_NE(run.trace.find(R"("ev":"title","frame":)", back), std::string::npos) << "the title answered again";
         EXPECT_NE(run.trace.find(R"("ev":"text")", back), std::string::npos) << "and a new game plays";
         EXPECT_EQ(run.err.find("Assert"), std::string::npos) << run.err;
