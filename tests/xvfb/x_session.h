@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::
                    const std::filesystem::path& log, int keepFd = -1) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
+    // A test that dies (a failed ASSERT is no death, a signal is) takes its servers along.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
         ::dup2(out, 1);
@@ -303,7 +306,10 @@ public:
     struct Picture {
         int width = 0, height = 0;
         std::vector<uint32_t> pixels;
-        uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+        // Black outside the screen.
+        uint32_t At(int x, int y) const {
+            return x >= 0 && y >= 0 && x < width && y < height ? pixels[static_cast<size_t>(y) * width + x] : 0;
+        }
     };
     Picture CaptureRoot() {
         Picture picture;
