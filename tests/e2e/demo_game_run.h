@@ -118,4 +118,15 @@ inline int InkPixels(DxDraw::DxSurface32& picture, int left, int top, int right,
     return count;
 }
 
+// Pixels whose colour differs between two screenshots of the same size.
+inline int DifferentPixels(DxDraw::DxSurface32& a, DxDraw::DxSurface32& b) {
+    int count = 0;
+    for (int y = 0; y < a.Height() && y < b.Height(); ++y)
+        for (int x = 0; x < a.Width() && x < b.Width(); ++x) {
+            const uint8_t *p = a.PixelAddress(x, y), *q = b.PixelAddress(x, y);
+            count += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        }
+    return count;
+}
+
 }  // namespace e2e
