@@ -3,7 +3,9 @@
 //
 // Once per frame the tree reaches Draw: on a drawn frame the screen collects the changed
 // rectangles, repaints each of them in the back buffer (cleared to transparent black,
-// then the background sprite and the children, back to front), hands exactly those
+// then the background sprite and the children, back to front; or, for a rectangle inside
+// a sprite that keeps what lies under it, those kept pixels and the tree from that sprite
+// up, which comes out the same), hands exactly those
 // rectangles to port::Present, and commits.  A frame without a changed rectangle
 // presents nothing.  Frame skipping draws one frame in (reload + 1); whatever changed in
 // the skipped frames is repainted at the next drawn one.
@@ -74,6 +76,9 @@ public:
     uint64_t PresentTicks() const { return m_nPresentTicks; }
 
 private:
+    // Repaints context.clip from the cache of what lies under a sprite (see
+    // dxdraw/under_cache.h); false when it cannot, nothing then being drawn that counts.
+    bool RepaintFromCache(PaintContext& context);
     void PresentRects(int count);
     void TimedPresent(const port::Rect* rects, size_t count);
     port::PixelView Picture() const;

@@ -78,6 +78,48 @@ Matrix4 ScaleMatrix(float x, float y, float z) {
     return m;
 }
 
+// Why the short forms give MultiplyMatrix's floats: its sums start at +0 and add the
+// products in order, and a product by a zero of the step's matrix is ±0, which leaves a
+// sum as it is (a sum from +0 is never -0) — except for 0 × an infinity or a NaN, so a
+// matrix holding one takes the full product.  What remains of a row is its one product
+// (by 1 for a translation's first rows), added to +0 the way the full sum adds it.
+namespace {
+
+bool AllFinite(const Matrix4& m) {
+    for (const auto& row : m.m)
+        for (float v : row)
+            if (!std::isfinite(v)) return false;
+    return true;
+}
+
+}  // namespace
+
+Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m) {
+    if (!AllFinite(m)) return MultiplyMatrix(TranslationMatrix(x, y, z), m);
+    Matrix4 r;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 3; ++i) r.m[i][j] = 0.0f + m.m[i][j];
+        float sum = 0.0f;
+        sum += x * m.m[0][j];
+        sum += y * m.m[1][j];
+        sum += z * m.m[2][j];
+        sum += 1.0f * m.m[3][j];
+        r.m[3][j] = sum;
+    }
+    return r;
+}
+
+Matrix4 ScaleInFront(float x, float y, float z, const Matrix4& m) {
+    if (!AllFinite(m)) return MultiplyMatrix(ScaleMatrix(x, y, z), m);
+    const float scale[3] = {x, y, z};
+    Matrix4 r;
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 3; ++i) r.m[i][j] = 0.0f + scale[i] * m.m[i][j];
+        r.m[3][j] = 0.0f + m.m[3][j];
+    }
+    return r;
+}
+
 // Row vectors: the rotation applied to the point first stands first in the product.
 Matrix4 RotationMatrix(int32_t a, int32_t b, int32_t c) {
     return MultiplyMatrix(MultiplyMatrix(RotationY(AngleRadians(b)), RotationX(AngleRadians(a))),

@@ -51,7 +51,19 @@ DxMessView2::~DxMessView2() {
     if (m_text.pFont != nullptr) m_text.pFont->Release();
 }
 
-void DxMessView2::ClearText(uint32_t colour) { Fill(nullptr, colour, 0); }
+// After a clear in the same colour the surface holds that colour everywhere but where it
+// was written since: only that part is filled, so only that part is repainted on screen
+// (a page's first frame repaints where the last page had ink, not the whole text area).
+void DxMessView2::ClearText(uint32_t colour) {
+    if (colour == m_nClearColour) {
+        const DxDraw::RECT written = WrittenRect();
+        if (!DxDraw::IsRectEmpty(written)) Fill(&written, colour, 0);
+    } else {
+        Fill(nullptr, colour, 0);
+    }
+    ClearWrittenRect();
+    m_nClearColour = colour;
+}
 
 void DxMessView2::SetCursor(int x, int y) {
     m_text.cursorX = x;

@@ -138,6 +138,7 @@ private:
     int m_nAutoWait = 0;          // ms, read by the page end
     DxDraw::DxTextData m_text;
     char16_t m_wPendingHigh = 0;  // first half of a surrogate pair, 0 when none
+    uint32_t m_nClearColour = 0;  // of the last ClearText (the surface starts cleared with 0)
 };
 
 }  // namespace TextScript

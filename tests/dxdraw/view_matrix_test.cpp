@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "dxdraw/draw_tree.h"
@@ -102,6 +104,46 @@ TEST(ApplyTransform, ComesInFrontOfTheParentsMatrix) {
     Matrix4 matrix = TranslationMatrix(100, 0, 0);   // what a parent at (100, 0) built
     child.ApplyTransform(matrix);
     EXPECT_TRUE(Near(Mapped(matrix, {10, 0, 0}), {100, 10, 0}));
+}
+
+// The short forms must give MultiplyMatrix's floats bit for bit (a screen position one
+// float apart can truncate to another pixel): signed zeros, products that round, an
+// infinity or a NaN somewhere in the matrix.
+TEST(InFrontForms, GiveTheFullProductBitForBit) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    Matrix4 rounding = RotationMatrix(1234, 40000, 777);
+    rounding.m[3][0] = 123.456f;
+    rounding.m[3][1] = -0.0f;
+    rounding.m[3][2] = 1e30f;
+    Matrix4 negativeZeros = IdentityMatrix();
+    negativeZeros.m[0][1] = negativeZeros.m[2][0] = negativeZeros.m[3][3] = -0.0f;
+    Matrix4 infinite = IdentityMatrix();
+    infinite.m[3][0] = kInf;
+    Matrix4 notANumber = TranslationMatrix(5, 6, 7);
+    notANumber.m[1][2] = kNaN;
+    const Matrix4 matrices[] = {IdentityMatrix(), rounding, negativeZeros, infinite, notANumber};
+    struct Step {
+        float x, y, z;
+    };
+    const Step steps[] = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {0.1f, -3.7f, 1e-20f}, {1, 1, 1}, {2.5f, 0, -1}, {kInf, 1, 0}};
+    auto same = [](const Matrix4& got, const Matrix4& want) {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                if (std::memcmp(&got.m[i][j], &want.m[i][j], sizeof(float)) != 0 &&
+                    !(std::isnan(got.m[i][j]) && std::isnan(want.m[i][j])))
+                    return ::testing::AssertionFailure() << "entry [" << i << "][" << j << "]: " << got.m[i][j]
+                                                         << " instead of " << want.m[i][j];
+        return ::testing::AssertionSuccess();
+    };
+    for (size_t m = 0; m < std::size(matrices); ++m) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(::testing::Message() << "matrix " << m << ", step (" << s.x << ", " << s.y << ", " << s.z << ")");
+            EXPECT_TRUE(same(TranslateInFront(s.x, s.y, s.z, matrices[m]),
+                             MultiplyMatrix(TranslationMatrix(s.x, s.y, s.z), matrices[m])));
+            EXPECT_TRUE(same(ScaleInFront(s.x, s.y, s.z, matrices[m]), MultiplyMatrix(ScaleMatrix(s.x, s.y, s.z), matrices[m])));
+        }
+    }
 }
 
 TEST(MapPoint, TruncatesTowardZeroTo16BitsAndKeepsFarPointsFarOff) {
