@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "lib/ascii_case.h"
 #include "lib/diag.h"
 #include "lib/message_box.h"
 #include "lib/text.h"
@@ -43,16 +44,8 @@ const char kUsageText[] =
 
 namespace {
 
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool IsSelectDriver(std::string_view token) {
-    return token.starts_with("--") && EqualsIgnoreCase(token.substr(2), "SELDRIVER");
+    return token.starts_with("--") && lib::EqualsIgnoreCase(token.substr(2), "SELDRIVER");
 }
 
 // Takes a game option (a dash and a letter, or --SELDRIVER); false for any other token.

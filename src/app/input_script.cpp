@@ -1,10 +1,9 @@
 #include "app/input_script.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "app/input.h"
+#include "lib/ascii_case.h"
 #include "lib/message_box.h"
 
 namespace app {
@@ -36,14 +35,6 @@ constexpr port::MsgAnswer kAnswers[] = {
     port::MsgAnswer::Cancel, port::MsgAnswer::Abort, port::MsgAnswer::Retry,
     port::MsgAnswer::Ignore,
 };
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -101,7 +92,7 @@ struct LineParser {
     bool Key(std::string_view word, bool allowButtons, int& rawKey) {
         rawKey = -1;
         for (const KeyName& key : kKeyNames) {
-            if (EqualNoCase(word, key.name) && (allowButtons || !key.buttonsOnlyPressRelease)) {
+            if (lib::EqualsIgnoreCase(word, key.name) && (allowButtons || !key.buttonsOnlyPressRelease)) {
                 rawKey = key.rawKey;
             }
         }
@@ -216,7 +207,7 @@ bool LineParser::Parse(std::string_view name, std::string_view rest, std::string
 
 int InputKeyByName(std::string_view name) {
     for (const KeyName& key : kKeyNames) {
-        if (EqualNoCase(name, key.name)) return key.rawKey;
+        if (lib::EqualsIgnoreCase(name, key.name)) return key.rawKey;
     }
     return -1;
 }
@@ -230,7 +221,7 @@ const char* InputKeyName(int rawKey) {
 
 bool InputAnswerByName(std::string_view name, port::MsgAnswer& answer) {
     for (port::MsgAnswer candidate : kAnswers) {
-        if (EqualNoCase(name, lib::MsgAnswerName(candidate))) {
+        if (lib::EqualsIgnoreCase(name, lib::MsgAnswerName(candidate))) {
             answer = candidate;
             return true;
         }

@@ -20,7 +20,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -149,9 +151,19 @@ IArchive* CreateArchive6(const std::filesystem::path& path, uint32_t base);
 // Serves a folder as an archive; null when the folder does not exist.
 IArchive* CreateDirArchive(const std::filesystem::path& folder);
 
+// Frees a buffer of std::malloc, such as the ones ReadArchiveFile and ReadArchiveText
+// allocate; ArchiveBuffer<T> is the owning pointer that holds one.
+struct ArchiveBufferFree {
+    void operator()(void* buffer) const noexcept { std::free(buffer); }
+};
+template <typename T = void>
+using ArchiveBuffer = std::unique_ptr<T, ArchiveBufferFree>;
+
 // Reads a member's whole content.  With `buffer` null, allocates exactly GetSize bytes
 // with std::malloc (the caller frees them with std::free).  Stores GetSize in *size.
 // Null when the member cannot be opened; a failed decompression still returns the buffer.
+// When the decompression throws, the exception passes on and a buffer allocated here is
+// freed first (the caller's own buffer is left to the caller).
 void* ReadArchiveFile(IArchive* archive, std::u16string_view path, void* buffer = nullptr,
                       uint64_t* size = nullptr);
 // As ReadArchiveFile, with one more byte: the content is followed by a NUL written at the

@@ -24,15 +24,25 @@ IArchive* OpenArchive(const std::filesystem::path& path) {
 namespace {
 
 // Opens the member's reader and gives the buffer for its content plus `extra` bytes
-// (the caller's, or a new one of std::malloc); null when either fails.
+// (the caller's, or a new one of std::malloc); null when either fails.  A buffer of its
+// own is freed with the read unless Release hands it to the caller, so a decompression
+// that throws leaks nothing.
 struct WholeRead {
     lib::Ref<ICompressedFile> reader;
     unsigned char* buffer = nullptr;
+    ArchiveBuffer<unsigned char> owned;
 
     WholeRead(IArchive* archive, std::u16string_view path, void* given, uint64_t extra)
         : reader(archive->OpenCompressed(path)) {
         if (!reader) return;
-        buffer = static_cast<unsigned char*>(given ? given : std::malloc(reader->GetSize() + extra));
+        if (!given) owned.reset(static_cast<unsigned char*>(std::malloc(reader->GetSize() + extra)));
+        buffer = given ? static_cast<unsigned char*>(given) : owned.get();
+    }
+
+    // The buffer, now the caller's.
+    unsigned char* Release() {
+        owned.release();
+        return buffer;
     }
 };
 
@@ -43,7 +53,7 @@ void* ReadArchiveFile(IArchive* archive, std::u16string_view path, void* buffer,
     if (!read.buffer) return nullptr;
     read.reader->Decompress(read.buffer);
     if (size) *size = read.reader->GetSize();
-    return read.buffer;
+    return read.Release();
 }
 
 char* ReadArchiveText(IArchive* archive, std::u16string_view path, void* buffer, uint64_t* length) {
@@ -52,5 +62,5 @@ char* ReadArchiveText(IArchive* archive, std::u16string_view path, void* buffer,
     uint64_t written = read.reader->Decompress(read.buffer);
     read.buffer[written] = '\0';
     if (length) *length = written;
-    return reinterpret_cast<char*>(read.buffer);
+    return reinterpret_cast<char*>(read.Release());
 }

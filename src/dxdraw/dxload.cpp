@@ -3,7 +3,6 @@
 // decoders and CreateFromDib).
 #include <fstream>
 #include <iterator>
-#include <memory>
 
 #include "archive/archive.h"
 #include "dxdraw/decode.h"
@@ -15,10 +14,6 @@
 namespace DxDraw {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 std::vector<uint8_t> ReadDiskFile(const std::u16string& path) {
     std::ifstream in(std::filesystem::path(lib::Utf16ToUtf8(path)), std::ios::binary);
@@ -48,7 +43,7 @@ bool DxImage::LoadFromArchive(IArchive* archive, const std::u16string& path, int
         return LoadFromMemory(bytes.data(), bytes.size());
     }
     uint64_t size = 0;
-    std::unique_ptr<void, FreeDeleter> bytes(ReadArchiveFile(archive, path, nullptr, &size));
+    ArchiveBuffer<> bytes(ReadArchiveFile(archive, path, nullptr, &size));
     return bytes && LoadFromMemory(static_cast<const uint8_t*>(bytes.get()), size_t(size));
 }
 

@@ -1,6 +1,5 @@
 #include "game/config_file.h"
 
-#include <cstdlib>
 
 #include "archive/archive.h"
 #include "lib/errors.h"
@@ -19,8 +18,7 @@ std::u16string Quoted(std::u16string_view text) { return u"\"" + std::u16string(
 
 XmlTree ReadConfigXml(IArchive* scriptArchive) {
     uint64_t length = 0;
-    std::unique_ptr<char, decltype(&std::free)> text(
-        ReadArchiveText(scriptArchive, kConfigFileName, nullptr, &length), &std::free);
+    ArchiveBuffer<char> text(ReadArchiveText(scriptArchive, kConfigFileName, nullptr, &length));
     if (!text) ThrowConfigError(u": file not found");
     int errorLine = 0;
     XmlTree root(ParseXml(text.get(), size_t(length), XML::kXmlTrimText, &errorLine));

@@ -2,9 +2,7 @@
 #include "game/game_main.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
-#include <memory>
 #include <span>
 #include <system_error>
 #include <vector>
@@ -80,8 +78,7 @@ GameMainEnd ReportMissingData(const fs::path& searched) {
 
 void LoadInterfaceSound(int slot, std::u16string_view member) {
     uint64_t size = 0;
-    std::unique_ptr<void, decltype(&std::free)> bytes(ReadArchiveFile(Archives().system, member, nullptr, &size),
-                                                      &std::free);
+    ArchiveBuffer<> bytes(ReadArchiveFile(Archives().system, member, nullptr, &size));
     if (bytes) sound::LoadStaticSound(slot, bytes.get(), static_cast<size_t>(size));
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "archive/archive.h"
 #include "game/asset_names.h"
@@ -43,8 +42,7 @@ void AddConfigReport(std::u16string_view report, LintFindings& findings) {
 // The file's text as UTF-16, for the lines of its entries (the XML tree keeps none).
 std::u16string ConfigText(IArchive* script) {
     uint64_t length = 0;
-    std::unique_ptr<char, decltype(&std::free)> text(ReadArchiveText(script, u"config.xml", nullptr, &length),
-                                                     &std::free);
+    ArchiveBuffer<char> text(ReadArchiveText(script, u"config.xml", nullptr, &length));
     return text ? lib::Cp932ToUtf16(std::string_view(text.get(), size_t(length))) : std::u16string();
 }
 

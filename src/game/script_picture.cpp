@@ -1,8 +1,6 @@
 // game/script_picture.cpp — the four picture files a script name may stand for.
 #include "game/script_picture.h"
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "archive/archive.h"
@@ -27,13 +25,9 @@ constexpr std::u16string_view kPictureExtensions[] = {kJpg, kTif, kPng, kBmp};
     throw ExceptionHandleT{0, kReportSource, line, nullptr, std::move(message)};
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 // The member's whole content; empty bytes when it cannot be read.
 struct MemberBytes {
-    std::unique_ptr<void, FreeDeleter> data;
+    ArchiveBuffer<> data;
     size_t size = 0;
     const uint8_t* Bytes() const { return static_cast<const uint8_t*>(data.get()); }
 };

@@ -1,6 +1,7 @@
 // lib/ascii_case.h — case rules of the script's names (labels, variables, script file
-// names): only the ASCII letters have a case, as in the C locale; every other character,
-// Japanese text included, compares as it stands.
+// names) and of the command line's words: only the ASCII letters have a case, as in the C
+// locale whatever locale the process runs in; every other character, Japanese text and
+// bytes of 0x80 and above included, compares as it stands.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@ namespace lib {
 
 // Equality ignoring the case of the ASCII letters.
 bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 // The ASCII letters upper-cased, everything else as it is.
 constexpr char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - 0x20 : c; }

@@ -1,8 +1,10 @@
 // Whole-content readers: zlib on both paths, the LZSS conventions, the output bound, the
 // size limits, and ReadArchiveFile / ReadArchiveText.
+#include <malloc.h>
 #include <zlib.h>
 
 #include <random>
+#include <stdexcept>
 
 #include "archive/compressed_file.h"
 #include "archive/lzss.h"
@@ -306,6 +308,62 @@ TEST(ReadArchive, WholeFileAndTextHelpers) {
     EXPECT_TRUE(still) << "a failed decompression still returns the buffer";
     EXPECT_EQ(size, 3000u);
     std::free(still);
+}
+
+// A reader whose decompression throws, as one over a file that fails mid-read may.
+class ThrowingReader final : public CComImpl<ICompressedFile> {
+public:
+    explicit ThrowingReader(uint64_t size) : m_size(size) {}
+    uint64_t GetSize() override { return m_size; }
+    uint64_t GetStoredSize() override { return m_size; }
+    uint64_t Decompress(void*) override { throw std::runtime_error("the member could not be read"); }
+
+private:
+    uint64_t m_size;
+};
+
+// An archive of one member "m" of `size` bytes, read through a ThrowingReader.
+class ThrowingArchive final : public CComImpl<IArchive> {
+public:
+    explicit ThrowingArchive(uint64_t size) : m_size(size) {}
+    bool Exists(std::u16string_view path) override { return path == u"m"; }
+    IArchiveFile* OpenFile(std::u16string_view) override { return nullptr; }
+    IMappingFile* OpenMapping(std::u16string_view) override { return nullptr; }
+    IArchive* OpenSubArchive(std::u16string_view) override { return nullptr; }
+    ArchiveFileList& EnumFiles(ArchiveFileList& list) override { return list; }
+    IArchive* GetArchive() override {
+        AddRef();
+        return this;
+    }
+    bool IsCompressed(std::u16string_view path) override { return Exists(path); }
+    ICompressedFile* OpenCompressed(std::u16string_view path) override {
+        return Exists(path) ? new ThrowingReader(m_size) : nullptr;
+    }
+
+private:
+    uint64_t m_size;
+};
+
+// The bytes glibc's allocator holds in mappings of their own.  Under the sanitizers it is
+// not glibc's and this stays 0; their leak checker reports a lost buffer there instead.
+size_t MappedBytes() { return mallinfo2().hblkhd; }
+
+TEST(ReadArchive, ADecompressionThatThrowsLeavesNoBufferBehind) {
+    // Above glibc's largest mmap threshold, so each buffer is a mapping of its own that
+    // MappedBytes sees until it is freed.
+    constexpr uint64_t kSize = uint64_t(64) << 20;
+    Ref<IArchive> archive(new ThrowingArchive(kSize));
+    const size_t before = MappedBytes();
+    EXPECT_THROW(ReadArchiveFile(archive.get(), u"m"), std::runtime_error);
+    EXPECT_THROW(ReadArchiveText(archive.get(), u"m"), std::runtime_error);
+    EXPECT_EQ(MappedBytes(), before) << "a buffer allocated for the content was not freed";
+
+    // The caller's own buffer stays the caller's (freeing it would be a double free).
+    Ref<IArchive> small(new ThrowingArchive(8));
+    std::vector<unsigned char> mine(9, 'z');
+    EXPECT_THROW(ReadArchiveFile(small.get(), u"m", mine.data()), std::runtime_error);
+    EXPECT_THROW(ReadArchiveText(small.get(), u"m", mine.data()), std::runtime_error);
+    EXPECT_EQ(mine, std::vector<unsigned char>(9, 'z'));
 }
 
 }  // namespace

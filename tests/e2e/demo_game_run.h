@@ -1,13 +1,24 @@
 // The demo game the default build packs, played by the real program headless: one run
 // per input script, its trace and standard error kept beside the script for a look when
-// a test fails.
+// a test fails.  In a sanitizer build the program is instrumented too: a report of
+// AddressSanitizer, LeakSanitizer (at the program's exit) or UndefinedBehaviorSanitizer
+// on its standard error fails the test, whatever the exit code the test expects.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "dxdraw/dxsurface.h"
+#include "lib/ref.h"
+#include "lib/text.h"
 
 namespace e2e {
 
@@ -43,7 +54,68 @@ inline DemoRun PlayDemoGame(const std::filesystem::path& dir, const std::string&
     std::ifstream(code) >> run.exitCode;
     run.trace = Slurp(trace);
     run.err = Slurp(err);
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        if (run.err.find(report) != std::string::npos) ADD_FAILURE() << name << ": a sanitizer reported:\n" << run.err;
     return run;
+}
+
+// The trace lines of event `ev`, in order.
+inline std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"ev\":\"" + ev + "\"", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// The value of field `name` in a trace line as written (a string keeps its quotes), or ""
+// when the line has no such field.
+inline std::string FieldOf(const std::string& line, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size();
+    const size_t end = line[from] == '"' ? line.find('"', from + 1) + 1 : line.find_first_of(",}", from);
+    return line.substr(from, end - from);
+}
+
+// What the sqlite3 shell prints for `sql` on the database `file` opened read-only (its
+// last line feed removed): the file as another program reads it, not the code under test.
+inline std::string Sqlite(const std::filesystem::path& file, const std::string& sql) {
+    const std::string command = "sqlite3 -batch -readonly '" + file.string() + "' \"" + sql + "\"";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "<no sqlite3>";
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
+// A screenshot the input script's `shot` wrote, or null when it cannot be read.
+inline lib::Ref<DxDraw::DxSurface32> Screenshot(const std::filesystem::path& file) {
+    lib::Ref<DxDraw::DxSurface32> picture(new DxDraw::DxSurface32());
+    if (!picture->LoadFromArchive(nullptr, lib::Utf8ToUtf16(file.string()))) picture.Reset();
+    return picture;
+}
+
+// Pixels of the rectangle [left, right) x [top, bottom) brighter (red + green + blue) by
+// more than `margin` than both neighbours two pixels left and right, or both above and
+// below: the thin strokes of a caption or a text, which a smooth picture behind has not.
+inline int InkPixels(DxDraw::DxSurface32& picture, int left, int top, int right, int bottom, int margin) {
+    auto sum = [&](int x, int y) {
+        const uint8_t* p = picture.PixelAddress(x, y);
+        return p[0] + p[1] + p[2];
+    };
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const int here = sum(x, y);
+            count += here - std::max(sum(x - 2, y), sum(x + 2, y)) > margin ||
+                     here - std::max(sum(x, y - 2), sum(x, y + 2)) > margin;
+        }
+    return count;
 }
 
 }  // namespace e2e
