@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "lib/assert.h"
@@ -85,11 +86,14 @@ Matrix4 ScaleMatrix(float x, float y, float z) {
 // (by 1 for a translation's first rows), added to +0 the way the full sum adds it.
 namespace {
 
+// No entry is an infinity or a NaN (all exponent bits set), told without a branch per
+// entry.
 bool AllFinite(const Matrix4& m) {
-    for (const auto& row : m.m)
-        for (float v : row)
-            if (!std::isfinite(v)) return false;
-    return true;
+    uint32_t bits[16];
+    std::memcpy(bits, m.m, sizeof(bits));
+    uint32_t special = 0;
+    for (uint32_t b : bits) special |= uint32_t((b & 0x7F800000u) == 0x7F800000u);
+    return special == 0;
 }
 
 }  // namespace
@@ -97,15 +101,12 @@ bool AllFinite(const Matrix4& m) {
 Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m) {
     if (!AllFinite(m)) return MultiplyMatrix(TranslationMatrix(x, y, z), m);
     Matrix4 r;
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 3; ++i) r.m[i][j] = 0.0f + m.m[i][j];
-        float sum = 0.0f;
-        sum += x * m.m[0][j];
-        sum += y * m.m[1][j];
-        sum += z * m.m[2][j];
-        sum += 1.0f * m.m[3][j];
-        r.m[3][j] = sum;
-    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = 0.0f + m.m[i][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] = 0.0f + x * m.m[0][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] += y * m.m[1][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] += z * m.m[2][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] += 1.0f * m.m[3][j];
     return r;
 }
 
@@ -113,10 +114,9 @@ Matrix4 ScaleInFront(float x, float y, float z, const Matrix4& m) {
     if (!AllFinite(m)) return MultiplyMatrix(ScaleMatrix(x, y, z), m);
     const float scale[3] = {x, y, z};
     Matrix4 r;
-    for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 3; ++i) r.m[i][j] = 0.0f + scale[i] * m.m[i][j];
-        r.m[3][j] = 0.0f + m.m[3][j];
-    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = 0.0f + scale[i] * m.m[i][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] = 0.0f + m.m[3][j];
     return r;
 }
 

@@ -89,6 +89,13 @@ void DxMessView2::SetTextFont(int height, int lineSpacing, const char16_t* face)
     m_text.pFont->SetFont(face != nullptr ? face : kDefaultTextFace, height);
 }
 
+int DxMessView2::CharacterWidth(uint32_t codePoint) {
+    BegunText begun(m_text, this);
+    int width = 0, height = 0;
+    m_text.MeasureChar(codePoint, width, height);
+    return width + m_text.charSpacing;
+}
+
 void DxMessView2::HideView() {
     if (IsVisible()) Hide();
 }

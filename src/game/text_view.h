@@ -121,6 +121,8 @@ public:
     int AutoWait() const { return m_nAutoWait; }
     void SetAutoWait(int ms) { m_nAutoWait = ms; }
     const DxDraw::DxTextData& TextState() const { return m_text; }
+    // How far DrawChar moves the cursor for `codePoint` with the view's font and flags.
+    int CharacterWidth(uint32_t codePoint);
     const DxDraw::DxFont* Font() const { return m_text.pFont; }
 
 protected:
