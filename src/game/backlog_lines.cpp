@@ -30,8 +30,7 @@ Character FirstCharacter(std::u16string_view text) {
 }
 
 // The units of the first screen line of `line`: 46 at most, fewer when the next
-// character would pass the view's width (the view wraps in front of it), at least one
-// character.
+// character would pass the line's width, at least one character.
 size_t FirstLineLength(std::u16string_view line, const BacklogLineWidth* width) {
     size_t length = 0;
     int pixels = 0;
@@ -40,7 +39,7 @@ size_t FirstLineLength(std::u16string_view line, const BacklogLineWidth* width) 
         if (length + next.units > size_t(kBacklogLineChars) && length > 0) break;
         if (width != nullptr) {
             const int w = width->characterWidth(next.codePoint);
-            if (length > 0 && pixels + w > width->viewWidth) break;
+            if (length > 0 && pixels + w > width->lineWidth) break;
             pixels += w;
         }
         length += next.units;

@@ -38,6 +38,8 @@ constexpr DxDraw::SPRITECELL kThumbCell{24, 32, 0, 0, 32, 240, 56, 272, 0};
 constexpr int kTrackX = 688, kTrackY = 16, kThumbX = 692;
 constexpr DxDraw::RECT kUpArrow{688, 16, 720, 36};
 constexpr DxDraw::RECT kDownArrow{688, 564, 720, 584};
+// A line ends before the scroll track, which lies over the view's last 12 pixels.
+constexpr int kLineWidth = kTrackX - kTextX;
 
 DxDraw::BLTPARAMS Params(uint32_t flags, int level) {
     DxDraw::BLTPARAMS params{};
@@ -105,7 +107,7 @@ class BacklogScreen {
 public:
     BacklogScreen(DxDraw::DxDrawGroup& root, DxDraw::DxSurface32* faces, std::vector<BacklogFace> faceTable)
         : m_sprites(root),
-          m_width{[this](uint32_t c) { return m_sprites.Text().CharacterWidth(c); }, kTextWidth},
+          m_width{[this](uint32_t c) { return m_sprites.Text().CharacterWidth(c); }, kLineWidth},
           m_layout(LayOutBacklog(BacklogEntries(), &m_width)),
           m_scroll(static_cast<int>(m_layout.lines.size())),
           m_pFaces(faces),

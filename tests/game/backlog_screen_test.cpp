@@ -94,8 +94,9 @@ TEST_F(BacklogScreenTest, OpensOverTheHiddenWindowWithTheThumbAtTheBottomAndLeav
     EXPECT_EQ(game::SettingsChanged & game::kSettingsChangedFont, 0u);
 }
 
-// Forty full-width characters are wider than the 576-pixel view: the line is cut where the
-// view would wrap it, so the next entry's text and its face stand on the same line.
+// Forty full-width characters are wider than the 576-pixel view: the line is cut before it
+// reaches the scroll track (so the view never wraps it), and the next entry's text and its
+// face stand on the same line.
 TEST_F(BacklogScreenTest, ALineWiderThanTheViewIsCutWhereItWouldWrap) {
     bool inkOnFaceLine = false, inkOnEmptyLine = true, faceOnItsLine = false;
     Play({Press(lib::kInputEnter), ClickAt(776, 452),
@@ -123,7 +124,7 @@ TEST_F(BacklogScreenTest, ALineWiderThanTheViewIsCutWhereItWouldWrap) {
     RunScript(wide + "\n\n.VOI M0001\n台詞\n\n.END1\n");
     const std::vector<std::string> opened = TraceLines("backlog");
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_NE(opened[0].find("\"lines\":5"), std::string::npos) << "24 + 16 characters, an empty line, the voiced line, an empty line: " << opened[0];
+    EXPECT_NE(opened[0].find("\"lines\":5"), std::string::npos) << "23 + 17 characters, an empty line, the voiced line, an empty line: " << opened[0];
     EXPECT_FALSE(inkOnEmptyLine) << "the line after the wide entry stays empty";
     EXPECT_TRUE(inkOnFaceLine) << "the voiced line is drawn on its own line";
     EXPECT_TRUE(faceOnItsLine) << "its face stands beside it";
