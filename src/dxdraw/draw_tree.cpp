@@ -284,6 +284,11 @@ void DrawView::ApplyTransform(Matrix4& matrix) {
         matrix = MultiplyMatrix(RotationMatrix(m_preRotation[0], m_preRotation[1], m_preRotation[2]), matrix);
     }
     matrix = TranslateInFront(m_position[0], m_position[1], m_position[2], matrix);
+    // A scale of 1 and a pivot of 0 change nothing of a finite matrix that the translation
+    // made (whose sums from +0 hold no -0): most views have both, and skip them.
+    const bool unscaled = m_scale[0] == 1.0f && m_scale[1] == 1.0f && m_scale[2] == 1.0f;
+    const bool unpivoted = m_pivot[0] == 0.0f && m_pivot[1] == 0.0f && m_pivot[2] == 0.0f;
+    if (!(m_nTransformFlags & kTransformRotate) && unscaled && unpivoted && IsFinite(matrix)) return;
     if (m_nTransformFlags & kTransformRotate) {
         matrix = MultiplyMatrix(RotationMatrix(m_rotation[0], m_rotation[1], m_rotation[2]), matrix);
     }

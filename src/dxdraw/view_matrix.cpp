@@ -84,11 +84,9 @@ Matrix4 ScaleMatrix(float x, float y, float z) {
 // sum as it is (a sum from +0 is never -0) — except for 0 × an infinity or a NaN, so a
 // matrix holding one takes the full product.  What remains of a row is its one product
 // (by 1 for a translation's first rows), added to +0 the way the full sum adds it.
-namespace {
 
-// No entry is an infinity or a NaN (all exponent bits set), told without a branch per
-// entry.
-bool AllFinite(const Matrix4& m) {
+// An infinity or a NaN has all exponent bits set; told without a branch per entry.
+bool IsFinite(const Matrix4& m) {
     uint32_t bits[16];
     std::memcpy(bits, m.m, sizeof(bits));
     uint32_t special = 0;
@@ -96,10 +94,9 @@ bool AllFinite(const Matrix4& m) {
     return special == 0;
 }
 
-}  // namespace
 
 Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m) {
-    if (!AllFinite(m)) return MultiplyMatrix(TranslationMatrix(x, y, z), m);
+    if (!IsFinite(m)) return MultiplyMatrix(TranslationMatrix(x, y, z), m);
     Matrix4 r;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 4; ++j) r.m[i][j] = 0.0f + m.m[i][j];
@@ -111,7 +108,7 @@ Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m) {
 }
 
 Matrix4 ScaleInFront(float x, float y, float z, const Matrix4& m) {
-    if (!AllFinite(m)) return MultiplyMatrix(ScaleMatrix(x, y, z), m);
+    if (!IsFinite(m)) return MultiplyMatrix(ScaleMatrix(x, y, z), m);
     const float scale[3] = {x, y, z};
     Matrix4 r;
     for (int i = 0; i < 3; ++i)

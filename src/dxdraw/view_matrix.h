@@ -23,6 +23,8 @@ Matrix4 ScaleMatrix(float x, float y, float z);
 // these for each group).
 Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m);
 Matrix4 ScaleInFront(float x, float y, float z, const Matrix4& m);
+// No entry of `m` is an infinity or a NaN.
+bool IsFinite(const Matrix4& m);
 // Rotation by the angles (1/65,536 of a turn, low 16 bits used) about y by b, then about
 // x by a, then about z by c.
 Matrix4 RotationMatrix(int32_t a, int32_t b, int32_t c);
