@@ -28,7 +28,8 @@ bool CursorOverBar();
 // True when mouse or keyboard events reached ImGui since the last call; clears the mark.
 bool TakeNewInput();
 
-// True when a window with an ImGui context is open (the SDL backend).
+// True when a window hosting ImGui is open (the SDL backend); its context is made at the
+// window's first frame.
 bool Available();
 
 // True while ImGui wants the mouse or the keyboard (a popup under the cursor, a text

@@ -43,7 +43,8 @@ std::string Slurp(const fs::path& path) {
 // again; skips a little with the skip button until clicks stop it; then holds Ctrl to
 // skip most of the story (clicking the first item of each choice on the way), lets go
 // in the lighthouse night after more than 60 messages, opens the back log, clicks down the
-// column of faces and then beside them, scrolls, leaves with a right click and plays on.
+// column of faces and then beside them, scrolls, leaves with a right click and skips on
+// to the end.
 std::string PlayerScript(const fs::path& dir, int ctrlClicks) {
     auto shot = [&](const char* name) { return "shot " + (dir / name).string() + "\n"; };
     std::ostringstream in;
@@ -60,8 +61,11 @@ std::string PlayerScript(const fs::path& dir, int ctrlClicks) {
     // Down the column of faces a line at a time (each face hit plays its voice), then
     // beside them (which stops it).
     for (int y = 12; y < 600; y += 24) in << "click 48 " << y << "\nframes 2\n";
-    in << "click 400 300\nframes 2\nwheel 1\nframes 2\nrclick 400 300\n";
+    // The rest of the story skipped with Ctrl held (each page drawn at once), the turn
+    // screen's button and the ending's waits clicked on the way.
+    in << "click 400 300\nframes 2\nwheel 1\nframes 2\nrclick 400 300\nsync\npress LCtrl\n";
     for (int i = 0; i < 300; ++i) in << (i % 2 == 0 ? "sync\nclick 400 160\n" : "sync\nclick 300 300\n");
+    in << "release LCtrl\n";
     return in.str();
 }
 

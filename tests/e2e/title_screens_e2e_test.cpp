@@ -109,10 +109,13 @@ TEST_F(TitleScreensE2E, LogoTitleManualMenusAlbumReplayThenTheStoryAndAReplayedS
     EXPECT_LT(Find(first, {R"("ev":"msgbox")"}), 0) << "no picture was missing: " << All(first);
     for (const char* shot : {"title_lit.png", "manual.png", "album.png", "replay.png"}) ExpectScreenshot(shot);
 
-    // 2. The story from "start", clicking at every wait above the message window, at
-    // heights that meet every choice's lines and the turn screen's buttons in turn.
-    std::string story = "sync\n" + ItemClick(1);
-    for (int i = 0; i < 700; ++i) story += "sync\nclick 300 " + std::to_string(150 + i % 7 * 30) + "\n";
+    // 2. The story from "start", skipped with Ctrl held and clicking at every wait above
+    // the message window, in turn on the first line of a choice (300, 160) and on the
+    // turn screen's middle button (300, 300): climbing the lighthouse at the first choice
+    // leads to the ending with the roll.
+    std::string story = "sync\n" + ItemClick(1) + "press LCtrl\n";
+    for (int i = 0; i < 700; ++i) story += i % 2 == 0 ? "sync\nclick 300 160\n" : "sync\nclick 300 300\n";
+    story += "release LCtrl\n";
     const GameRun second = Play("story", story);
     const int started = Find(second, {R"("ev":"title")", R"("result":1})"});
     ASSERT_GE(started, 0) << All(second);

@@ -12,6 +12,9 @@
 //   sdl_smoke quit          a terminate signal reaches the game as Terminate; the message
 //                           box drawn in the window answers its keys and a terminate
 //                           signal (which stays queued for the game)
+//   sdl_smoke changes       the software renderer sends only a frame's changes: read from
+//                           the X server, each frame shows what a whole redraw shows, and
+//                           pixels outside the changes are left as they were
 // Prints one line per failed check and exits 1 if any failed.
 #include <SDL.h>
 
@@ -24,9 +27,15 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+
 #include "port/imgui_host.h"
 #include "port/port.h"
 #include "port/sdl/sdl_backend.h"
+
+// Last: the X headers define macros (None, Status, Bool …) that clash with names above.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -397,6 +406,212 @@ int Quit() {
     return g_failures ? 1 : 0;
 }
 
+
+// ---------------------------------------------------------------------------------------
+// What the X server shows of the window, after presents of changed rectangles.
+
+constexpr int kBar = 24;
+
+// The hook of the changes test: a bar of text in the reserved space whose lowest row lies
+// over the game's top row (as the menu bar's smoothed edge does), and a popup over the
+// game area while g_popup is set.
+const char* g_barText = "File";
+bool g_popup = false;
+
+void DrawBarAndPopup(void*) {
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |
+                                   ImGuiWindowFlags_NoSavedSettings;
+    // Sized to fit the space as the menu bar is: 16 px text with 2 px above and below.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(4, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, ImVec2(1, 1));
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(kW, kBar + 1));
+    ImGui::Begin("bar", nullptr, flags);
+    ImGui::TextUnformatted(g_barText);
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    if (!g_popup) return;
+    ImGui::SetNextWindowPos(ImVec2(100, 200));
+    ImGui::SetNextWindowSize(ImVec2(200, 100));
+    ImGui::Begin("popup", nullptr, flags);
+    ImGui::TextUnformatted("Popup");
+    ImGui::End();
+}
+
+struct XWindow {
+    Display* display = nullptr;
+    ::Window window = 0;
+    int width = 0, height = 0;
+};
+
+XWindow TheXWindow() {
+    XWindow found;
+    for (Uint32 id = 1; id < 256 && found.display == nullptr; ++id) {
+        SDL_Window* window = SDL_GetWindowFromID(id);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) continue;
+        found.display = info.info.x11.display;
+        found.window = info.info.x11.window;
+        SDL_GetWindowSize(window, &found.width, &found.height);
+    }
+    return found;
+}
+
+// The window's pixels as the server holds them, 0xRRGGBB, rows top-down.
+std::vector<uint32_t> ServerPixels(const XWindow& x) {
+    std::vector<uint32_t> pixels;
+    XSync(x.display, False);
+    XImage* image = XGetImage(x.display, x.window, 0, 0, unsigned(x.width), unsigned(x.height), AllPlanes, ZPixmap);
+    if (image == nullptr) return pixels;
+    pixels.resize(size_t(x.width) * x.height);
+    for (int y = 0; y < x.height; ++y)
+        for (int xx = 0; xx < x.width; ++xx) pixels[size_t(y) * x.width + xx] = uint32_t(XGetPixel(image, xx, y)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixels;
+}
+
+// Paints a small square straight into the server's copy of the window, behind SDL's back:
+// it stays only where no present sends pixels.
+void MarkWindow(const XWindow& x, int left, int top) {
+    GC gc = XCreateGC(x.display, x.window, 0, nullptr);
+    XSetForeground(x.display, gc, 0x123456);
+    XFillRectangle(x.display, x.window, gc, left, top, 8, 8);
+    XFreeGC(x.display, gc);
+    XSync(x.display, False);
+}
+
+uint32_t Rgb(Picture& picture, int x, int y) {
+    const uint8_t* p = picture.At(x, y);
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+// Game-area pixels of the window that differ from the picture, below the bar's edge.
+size_t GameAreaDifferences(const std::vector<uint32_t>& shown, const XWindow& x, Picture& picture) {
+    if (shown.size() != size_t(x.width) * x.height || x.height != kH + kBar) return size_t(kW) * kH;
+    size_t differences = 0;
+    for (int y = 1; y < kH; ++y)
+        for (int xx = 0; xx < kW; ++xx) differences += shown[size_t(y + kBar) * x.width + xx] != Rgb(picture, xx, y);
+    return differences;
+}
+
+bool Marked(const std::vector<uint32_t>& shown, const XWindow& x, int left, int top) {
+    return !shown.empty() && shown[size_t(top + 2) * x.width + left + 2] == 0x123456;
+}
+
+std::vector<uint32_t> TopRows(const std::vector<uint32_t>& shown, const XWindow& x, int rows) {
+    if (shown.size() < size_t(x.width) * rows) return {};
+    return std::vector<uint32_t>(shown.begin(), shown.begin() + ptrdiff_t(x.width) * rows);
+}
+
+// The bar's space and the game row under its edge.
+std::vector<uint32_t> BarPixels(const std::vector<uint32_t>& shown, const XWindow& x) { return TopRows(shown, x, kBar + 1); }
+
+// Presents `picture` with `count` changed rectangles twice (a new ImGui window settles in
+// its second frame) and reads back what the server shows.
+std::vector<uint32_t> PresentAndRead(const XWindow& x, Picture& picture, const port::Rect* rects, size_t count) {
+    for (int i = 0; i < 2; ++i) {
+        port::Present(picture.View(), rects, count);
+        port::WaitNextFrame();
+        rects = nullptr;
+        count = 0;
+    }
+    return ServerPixels(x);
+}
+
+// The same frame drawn whole: a read-back redraws the window, so the next present is whole.
+std::vector<uint32_t> PresentWholeAndRead(const XWindow& x, Picture& picture) {
+    std::vector<uint8_t> ignored;
+    int width = 0, height = 0;
+    port::CaptureScreen(ignored, width, height);
+    return PresentAndRead(x, picture, nullptr, 0);
+}
+
+int Changes() {
+    setenv("TAMSEL_RENDERER", "software", 1);
+    Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
+    port::imgui_host::ReserveBarHeight(kBar);
+    Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
+    port::imgui_host::SetFrameHook(DrawBarAndPopup, nullptr);
+    Picture picture = FirstPicture();
+    const port::Rect all{0, 0, kW, kH};
+    for (int i = 0; i < 10; ++i) {  // the window is mapped and sized
+        port::Event event;
+        while (port::PollEvent(event)) {
+        }
+        port::Present(picture.View(), &all, 1);
+        port::WaitNextFrame();
+    }
+    const XWindow x = TheXWindow();
+    Check(x.display != nullptr && x.width == kW && x.height == kH + kBar, "the X window is 800 x 624");
+    if (x.display == nullptr) return 1;
+
+    // A changed rectangle: it shows, and nothing else of the window is sent again.
+    MarkWindow(x, 700, kBar + 500);
+    MarkWindow(x, 700, 8);
+    picture.Fill(100, 100, 300, 200, 255, 255, 255);
+    const port::Rect changed{100, 100, 300, 200};
+    std::vector<uint32_t> shown = PresentAndRead(x, picture, &changed, 1);
+    Check(shown[size_t(kBar + 150) * x.width + 200] == 0xFFFFFF, "the changed rectangle shows");
+    Check(Marked(shown, x, 700, kBar + 500), "the game area outside the change is not sent again");
+    Check(Marked(shown, x, 700, 8), "an unchanged menu bar is not drawn again");
+    const std::vector<uint32_t> barBefore = BarPixels(PresentWholeAndRead(x, picture), x);
+
+    // The bar's text changes: the bar is drawn again, as a whole redraw draws it.
+    MarkWindow(x, 700, kBar + 500);
+    g_barText = "Edit";
+    shown = PresentAndRead(x, picture, nullptr, 0);
+    Check(Marked(shown, x, 700, kBar + 500), "a changed bar sends the bar only");
+    Check(BarPixels(shown, x) != barBefore, "the changed bar shows");
+    Check(BarPixels(shown, x) == BarPixels(PresentWholeAndRead(x, picture), x),
+          "the bar drawn alone is the bar of a whole redraw");
+
+    // A change under the bar's edge: the edge is drawn over it again, as a whole redraw has it.
+    MarkWindow(x, 700, kBar + 500);
+    picture.Fill(0, 0, 800, 10, 40, 80, 120);
+    const port::Rect top{0, 0, 800, 10};
+    shown = PresentAndRead(x, picture, &top, 1);
+    Check(Marked(shown, x, 700, kBar + 500), "a change at the top sends the top only");
+    Check(TopRows(shown, x, kBar + 10) == TopRows(PresentWholeAndRead(x, picture), x, kBar + 10),
+          "the bar's edge over a change is the edge of a whole redraw");
+    Check(shown[size_t(kBar + 5) * x.width + 400] == Rgb(picture, 400, 5), "below the edge the change shows as painted");
+
+    // A popup over the game area, then gone: both frames are drawn whole.
+    MarkWindow(x, 700, kBar + 500);
+    g_popup = true;
+    shown = PresentAndRead(x, picture, nullptr, 0);
+    Check(!Marked(shown, x, 700, kBar + 500), "a frame with a popup over the game is drawn whole");
+    Check(GameAreaDifferences(shown, x, picture) > 0, "the popup shows over the game");
+    g_popup = false;
+    shown = PresentAndRead(x, picture, nullptr, 0);
+    Check(GameAreaDifferences(shown, x, picture) == 0, "the game area is whole again once the popup has gone (" +
+                                                          std::to_string(GameAreaDifferences(shown, x, picture)) +
+                                                          " pixels differ)");
+    Check(BarPixels(shown, x) == BarPixels(PresentWholeAndRead(x, picture), x), "and the bar is the bar of a whole redraw");
+
+    // An expose repaints the whole window.
+    MarkWindow(x, 700, kBar + 500);
+    XEvent expose{};
+    expose.type = Expose;
+    expose.xexpose.window = x.window;
+    expose.xexpose.width = x.width;
+    expose.xexpose.height = x.height;
+    XSendEvent(x.display, x.window, False, ExposureMask, &expose);
+    XSync(x.display, False);
+    for (int i = 0; i < 20; ++i) {
+        port::Event event;
+        while (port::PollEvent(event)) {
+        }
+        port::Sleep(5);
+    }
+    shown = PresentAndRead(x, picture, nullptr, 0);
+    Check(!Marked(shown, x, 700, kBar + 500), "after an expose the next frame is drawn whole");
+    Check(GameAreaDifferences(shown, x, picture) == 0, "and shows the picture");
+    port::imgui_host::SetFrameHook(nullptr, nullptr);
+    port::Stop();
+    return g_failures ? 1 : 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -407,7 +622,8 @@ int main(int argc, char** argv) {
     else if (argc >= 2 && std::strcmp(argv[1], "audio") == 0) result = Audio(argc >= 3 ? argv[2] : nullptr);
     else if (argc >= 2 && std::strcmp(argv[1], "renderer") == 0) result = Renderer();
     else if (argc >= 2 && std::strcmp(argv[1], "quit") == 0) result = Quit();
-    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | renderer | audio [DISKFILE] | quit\n");
+    else if (argc >= 2 && std::strcmp(argv[1], "changes") == 0) result = Changes();
+    else std::fprintf(stderr, "usage: sdl_smoke video | menubar | fullscreen | renderer | audio [DISKFILE] | quit | changes\n");
     if (result == 0) std::printf("sdl smoke %s: ok\n", argv[1]);
     return result;
 }

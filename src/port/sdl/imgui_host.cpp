@@ -8,11 +8,20 @@
 // backend; the host adds what that backend leaves out: the input method's candidate window
 // is placed at the edit's cursor (SDL_SetTextInputRect from ImGui's IME position), and the
 // text being composed is drawn at the cursor, underlined, until it is committed.
+//
+// The menus' font atlas is built on a thread of its own from the moment the backend starts
+// (rasterizing the Japanese ranges takes longer than everything else before the first
+// frame), and the ImGui context is made at the first frame, which takes the finished
+// atlas: the build runs alongside SDL's video start and the game's loading instead of
+// before them.
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <thread>
 
 #include "port/imgui_host.h"
 #include "port/sdl/sdl_backend.h"
@@ -22,7 +31,9 @@ namespace {
 
 constexpr float kFontPixels = 16.0f;        // the height of the system's menu text
 
-ImGuiContext* g_context = nullptr;
+ImGuiContext* g_context = nullptr;     // made at the first frame of the window
+ImFontAtlas* g_atlas = nullptr;        // the menus' glyphs, shared by the context, ours to free
+std::thread g_atlasBuild;              // builds g_atlas while the program starts
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 ImFont* g_fixedPitchFont = nullptr;
@@ -35,7 +46,7 @@ bool g_bNewInput = false;   // a mouse or keyboard event since TakeNewInput
 std::string g_composition;  // UTF-8 text the input method is composing, "" when none
 ImVec2 g_imePosition;       // top left of the focused edit's cursor, window coordinates
 
-ImFont* LoadJapaneseFont(ImGuiIO& io, const std::u16string& face) {
+ImFont* LoadJapaneseFont(ImFontAtlas& atlas, const std::u16string& face) {
     FontFile font = FindFont(face);
     if (font.path.empty()) {
         internal::Report("no Japanese font for the menus; ImGui's own font is used");
@@ -48,7 +59,7 @@ ImFont* LoadJapaneseFont(ImGuiIO& io, const std::u16string& face) {
     // time it takes to rasterize before the first frame.
     config.OversampleH = 1;
     config.PixelSnapH = true;
-    ImFont* loaded = io.Fonts->AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, io.Fonts->GetGlyphRangesJapanese());
+    ImFont* loaded = atlas.AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, atlas.GetGlyphRangesJapanese());
     if (loaded == nullptr) internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
     return loaded;
 }
@@ -67,12 +78,59 @@ ImFont* LoadFixedPitchFont() {
     if (fixed.path.empty() || (fixed.path == proportional.path && fixed.index == proportional.index)) return menuFont;
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
     io.Fonts->Clear();
-    LoadJapaneseFont(io, u"ＭＳ Ｐゴシック");
-    ImFont* loaded = LoadJapaneseFont(io, u"ＭＳ ゴシック");
+    LoadJapaneseFont(*io.Fonts, u"ＭＳ Ｐゴシック");
+    ImFont* loaded = LoadJapaneseFont(*io.Fonts, u"ＭＳ ゴシック");
     ImGui_ImplSDLRenderer_CreateFontsTexture();
     io.Fonts->ClearTexData();
     io.Fonts->ClearInputData();
     return loaded;
+}
+
+void SetImePosition(int x, int y);
+
+// Builds the menus' atlas to its RGBA pixels, which the renderer's font texture is made
+// from.  Needs neither SDL nor an ImGui context, so it may run on any thread; while it runs
+// on the worker no ImGui context exists (ImGui's allocator counts into the current one).
+void BuildMenuAtlas() {
+    g_atlas = IM_NEW(ImFontAtlas)();
+    LoadJapaneseFont(*g_atlas, u"ＭＳ Ｐゴシック");
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    g_atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+}
+
+// The atlas, waiting for its build when one runs, or building it here when none ran.
+ImFontAtlas& FinishedAtlas() {
+    if (g_atlasBuild.joinable()) g_atlasBuild.join();
+    if (g_atlas == nullptr) BuildMenuAtlas();
+    return *g_atlas;
+}
+
+void FreeAtlas() {
+    if (g_atlasBuild.joinable()) g_atlasBuild.join();
+    if (g_atlas != nullptr) IM_DELETE(g_atlas);
+    g_atlas = nullptr;
+}
+
+// The context of the window, made at its first frame from the atlas built meanwhile.
+bool EnsureContext() {
+    if (g_context != nullptr) return true;
+    if (g_window == nullptr) return false;
+    ImFontAtlas& atlas = FinishedAtlas();
+    IMGUI_CHECKVERSION();
+    g_context = ImGui::CreateContext(&atlas);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.ImeSetInputScreenPosFn = &SetImePosition;
+    ImGui_ImplSDL2_InitForSDLRenderer(g_window);
+    ImGui_ImplSDLRenderer_Init(g_renderer);
+    // Once the glyphs are in the renderer's texture, the atlas pixels and the font file the
+    // atlas keeps are of no more use: several MiB for the whole run.
+    ImGui_ImplSDLRenderer_CreateFontsTexture();
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
+    return true;
 }
 
 // The platform backend reads the cursor through the global X pointer state, which SDL
@@ -110,37 +168,78 @@ void DrawComposition() {
     list->AddLine(ImVec2(g_imePosition.x, end.y - 1.0f), ImVec2(end.x, end.y - 1.0f), IM_COL32(0, 0, 0, 255));
 }
 
+// FNV-1a over `size` bytes, continuing from `hash`.
+uint64_t Fnv1a(uint64_t hash, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+// How far down a command draws: its lowest vertex, within its clip rectangle (which is
+// often the whole display, also for a window that stays in the bar's space).
+float LowestDrawnY(const ImDrawList& list, const ImDrawCmd& command) {
+    float lowest = 0.0f;
+    const ImDrawIdx* indices = list.IdxBuffer.Data + command.IdxOffset;
+    const ImDrawVert* vertices = list.VtxBuffer.Data + command.VtxOffset;
+    for (unsigned i = 0; i < command.ElemCount; ++i) lowest = std::max(lowest, vertices[indices[i]].pos.y);
+    return std::min(lowest, command.ClipRect.w);
+}
+
+// The digest and the reach of a laid-out frame.  Everything that decides the pixels of a
+// draw goes into the digest: the vertices, the indices and each command's clip, texture
+// and range.
+internal::imgui::OverlayFrame DescribeOverlay(const ImDrawData& data) {
+    internal::imgui::OverlayFrame overlay;
+    overlay.laidOut = true;
+    uint64_t hash = 0xCBF29CE484222325ull;
+    hash = Fnv1a(hash, &data.DisplayPos, sizeof data.DisplayPos);
+    hash = Fnv1a(hash, &data.DisplaySize, sizeof data.DisplaySize);
+    for (int i = 0; i < data.CmdListsCount; ++i) {
+        const ImDrawList& list = *data.CmdLists[i];
+        hash = Fnv1a(hash, list.VtxBuffer.Data, static_cast<size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+        hash = Fnv1a(hash, list.IdxBuffer.Data, static_cast<size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            if (command.ElemCount == 0 && command.UserCallback == nullptr) continue;
+            hash = Fnv1a(hash, &command.ClipRect, sizeof command.ClipRect);
+            hash = Fnv1a(hash, &command.TextureId, sizeof command.TextureId);
+            hash = Fnv1a(hash, &command.VtxOffset, sizeof command.VtxOffset);
+            hash = Fnv1a(hash, &command.IdxOffset, sizeof command.IdxOffset);
+            hash = Fnv1a(hash, &command.ElemCount, sizeof command.ElemCount);
+            // A callback draws what it likes, where it likes.
+            const float lowest = command.UserCallback != nullptr ? data.DisplaySize.y : LowestDrawnY(list, command);
+            overlay.bottom = std::max(overlay.bottom, static_cast<int>(std::ceil(lowest)));
+        }
+    }
+    overlay.digest = hash;
+    return overlay;
+}
+
 }  // namespace
 
 namespace internal::imgui {
 
+void StartFontBuild() {
+    if (g_atlas != nullptr || g_atlasBuild.joinable()) return;
+    g_atlasBuild = std::thread(&BuildMenuAtlas);
+}
+
 void Init(SDL_Window* window, SDL_Renderer* renderer) {
-    IMGUI_CHECKVERSION();
-    g_context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.ImeSetInputScreenPosFn = &SetImePosition;
     // A composition longer than the 32 bytes of a plain editing event arrives whole.
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
-    LoadJapaneseFont(io, u"ＭＳ Ｐゴシック");
-    ImGui_ImplSDL2_InitForSDLRenderer(window);
     g_window = window;
     g_renderer = renderer;
-    ImGui_ImplSDLRenderer_Init(renderer);
-    // Once the glyphs are in the renderer's texture, the atlas pixels and the font file the
-    // atlas keeps are of no more use: several MiB for the whole run.
-    ImGui_ImplSDLRenderer_CreateFontsTexture();
-    io.Fonts->ClearTexData();
-    io.Fonts->ClearInputData();
+    StartFontBuild();
 }
 
 void Shutdown() {
-    if (!g_context) return;
-    ImGui_ImplSDLRenderer_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(g_context);
-    g_context = nullptr;
+    if (g_context) {
+        ImGui_ImplSDLRenderer_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(g_context);
+        g_context = nullptr;
+    }
+    // The atlas kept no pixels after the font texture was made: a new window builds anew.
+    FreeAtlas();
     g_window = nullptr;
     g_renderer = nullptr;
     g_fixedPitchFont = nullptr;
@@ -177,12 +276,13 @@ void ProcessEvent(const SDL_Event& event) {
     }
 }
 
-void RenderFrame() {
-    if (g_hook) RenderFrameWith(g_hook, g_hookUser);
+OverlayFrame LayOutFrame() {
+    if (!g_hook || !LayOutFrameWith(g_hook, g_hookUser)) return OverlayFrame{};
+    return DescribeOverlay(*ImGui::GetDrawData());
 }
 
-void RenderFrameWith(void (*draw)(void* user), void* user) {
-    if (!g_context || g_inFrame) return;
+bool LayOutFrameWith(void (*draw)(void* user), void* user) {
+    if (g_inFrame || !EnsureContext()) return false;
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     TakeMouseFromWindowEvents();
@@ -192,7 +292,15 @@ void RenderFrameWith(void (*draw)(void* user), void* user) {
     DrawComposition();
     g_inFrame = false;
     ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    return true;
+}
+
+void DrawLaidOutFrame() {
+    if (g_context != nullptr && !g_inFrame) ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}
+
+void RenderFrameWith(void (*draw)(void* user), void* user) {
+    if (LayOutFrameWith(draw, user)) DrawLaidOutFrame();
 }
 
 void DrawHookDisabled() {
@@ -225,21 +333,21 @@ bool TakeNewInput() {
 }
 
 bool CursorOverBar() {
-    if (!g_context || g_barHeight == 0 || SDL_GetMouseFocus() != g_window) return false;
+    if (!g_window || g_barHeight == 0 || SDL_GetMouseFocus() != g_window) return false;
     if ((SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     return y >= 0 && y < g_barHeight;
 }
 
-bool Available() { return g_context != nullptr; }
+bool Available() { return g_window != nullptr; }
 
 bool WantsMouse() { return g_context && g_hook && ImGui::GetIO().WantCaptureMouse; }
 
 bool WantsKeyboard() { return g_context && g_hook && ImGui::GetIO().WantCaptureKeyboard; }
 
 void* FixedPitchFont() {
-    if (g_context == nullptr) return nullptr;
+    if (!EnsureContext()) return nullptr;
     if (!g_bFixedPitchLoaded && !g_inFrame) {
         g_fixedPitchFont = LoadFixedPitchFont();
         g_bFixedPitchLoaded = true;

@@ -37,11 +37,27 @@ SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window);
 
 // The ImGui host (imgui_host.cpp), driven by the backend.
 namespace imgui {
+// Starts building the menus' font atlas on a thread of its own (nothing when one is built
+// or being built): called as the backend starts, long before the first frame needs it.
+void StartFontBuild();
+// Hosts ImGui in the window; the context itself is made at the first frame.
 void Init(SDL_Window* window, SDL_Renderer* renderer);
+// Ends the window's ImGui context, and the atlas build of a window that never drew.
 void Shutdown();
 void ProcessEvent(const SDL_Event& event);
-// Runs one ImGui frame with the installed hook and renders it; nothing without a hook.
-void RenderFrame();
+// What a laid-out ImGui frame will draw over the window.
+struct OverlayFrame {
+    bool laidOut = false;     // a frame was laid out (a hook is installed)
+    uint64_t digest = 0;      // of its draw data: equal digests draw equal pixels
+    int bottom = 0;           // the window rows it draws on are those above this one
+};
+// Runs one ImGui frame with the installed hook up to its draw data, drawing nothing yet;
+// nothing laid out without a hook.
+OverlayFrame LayOutFrame();
+// The same with `draw` in place of the installed hook; false when no frame could run.
+bool LayOutFrameWith(void (*draw)(void* user), void* user);
+// Draws the frame laid out last into the renderer.
+void DrawLaidOutFrame();
 // The same with `draw` in place of the installed hook (the message box drawn in the window).
 // Nothing while a frame is being drawn (a hook cannot start a frame of its own).
 void RenderFrameWith(void (*draw)(void* user), void* user);
@@ -121,7 +137,13 @@ public:
 private:
     Viewport GameViewport() const;
     void Upload(const PixelView& picture, const Rect& rect);
+    // Clears the window and draws the whole game picture into it (not yet shown).
     void DrawGame();
+    // Shows a frame: only its changed rectangles (and the menu bar when it changed), or
+    // the whole window drawn anew.
+    bool CanPresentChangesOnly(const imgui::OverlayFrame& overlay) const;
+    void PresentChanges(const Rect* rects, size_t count, const imgui::OverlayFrame& overlay);
+    void PresentWhole(const imgui::OverlayFrame& overlay);
     // Feeds ImGui and queues the game's events of one SDL event.
     void Translate(const SDL_Event& sdlEvent);
     void QueueForGame(const SDL_Event& sdlEvent);
@@ -136,6 +158,11 @@ private:
     bool m_sizedByPlayer = false;        // resized or maximised: the bar no longer sets it
     bool m_vsync = false;
     bool m_wholeUploadDue = true;        // the texture lost or never had its contents
+    bool m_drawsIntoWindow = false;      // SDL's software renderer: the window keeps its pixels
+    bool m_wholePresentDue = true;       // the window's pixels are not the last frame's
+    uint64_t m_overlayDigest = 0;        // of the ImGui frame drawn last (0: none)
+    int m_overlayBottom = 0;             // and the window rows it drew on: those above this
+    std::vector<SDL_Rect> m_changedAreas;  // window areas of one present (kept: no allocation)
     bool m_firstFramePresented = false;  // since the window opened
     uint64_t m_lastFrame = 0;            // performance counter at the end of a frame
     std::deque<Event> m_pending;         // one SDL event may give several of ours

@@ -24,6 +24,13 @@ namespace {
 
 constexpr uint32_t kEventWaitMs = 250;     // WaitEvent gives the caller a look this often
 
+// What the menu bar's space shows, as a number: 0 for nothing drawn there.
+uint64_t OverlayDigest(const imgui::OverlayFrame& overlay) { return overlay.laidOut ? overlay.digest : 0; }
+
+// The menu bar's edge is drawn with smoothing that reaches a row into the game area; an
+// ImGui frame that draws further down (a popup, a dialog) is drawn with the whole window.
+constexpr int kOverlayFringeRows = 1;
+
 // With vsync where the driver has it; a renderer that cannot start that way starts without.
 SDL_Renderer* CreateGameRenderer(SDL_Window* window) {
     if (UseSoftwareRenderer(RendererFromEnvironment(), window)) return CreateSoftwareRenderer(window);
@@ -37,14 +44,17 @@ bool SdlBackend::Start() {
     // Closing the window is a request the game answers (it may ask first), not SDL_QUIT.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    imgui::StartFontBuild();
     if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         Report("cannot start SDL: %s", SDL_GetError());
+        imgui::Shutdown();
         return false;
     }
     return true;
 }
 
 void SdlBackend::Stop() {
+    imgui::Shutdown();
     m_pending.clear();
     SDL_Quit();
 }
@@ -86,8 +96,14 @@ bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height
     }
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
     SDL_RendererInfo info;
-    m_vsync = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    if (SDL_GetRendererInfo(m_renderer, &info) != 0) info = SDL_RendererInfo{};
+    if (info.name == nullptr) info.name = "";
+    m_vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    m_drawsIntoWindow = std::strcmp(info.name, "software") == 0;
     m_wholeUploadDue = true;
+    m_wholePresentDue = true;
+    m_overlayDigest = 0;
+    m_overlayBottom = 0;
     m_firstFramePresented = false;
     m_lastFrame = 0;
     imgui::Init(m_window, m_renderer);
@@ -114,6 +130,7 @@ bool SdlBackend::SetFullScreen(bool fullScreen) {
     if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Report("cannot switch to %s: %s", fullScreen ? "full screen" : "window mode", SDL_GetError());
     if (!IsFullScreen()) ApplyBarHeight();
+    m_wholePresentDue = true;
     return IsFullScreen();
 }
 
@@ -127,6 +144,7 @@ void SdlBackend::ApplyBarHeight() {
     const int multiple = std::max(1, m_windowSize.width / m_width);
     m_windowSize = WindowSize{m_width * multiple, m_height * multiple + imgui_host::BarHeight()};
     SDL_SetWindowSize(m_window, m_windowSize.width, m_windowSize.height);
+    m_wholePresentDue = true;
 }
 
 WindowSize SdlBackend::CurrentWindowSize() { return m_window ? m_windowSize : WindowSize{}; }
@@ -174,20 +192,87 @@ void SdlBackend::DrawGame() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    // Whatever was drawn over the game before is gone from the window's pixels.
+    m_wholePresentDue = true;
+}
+
+// The software renderer draws into the window's own pixels, which keep what they were
+// given until the window is exposed or resized.  Where the picture is shown at its own
+// size, a frame then needs only its changed rectangles copied and sent to the display,
+// and the menu bar drawn again only when it changed: a game waiting for a click or typing
+// a line costs a few small copies a frame instead of the whole window.
+bool SdlBackend::CanPresentChangesOnly(const imgui::OverlayFrame& overlay) const {
+    if (!m_drawsIntoWindow || m_wholePresentDue) return false;
+    const Viewport viewport = GameViewport();
+    const int reach = viewport.y + kOverlayFringeRows;
+    return viewport.w == m_width && viewport.h == m_height && overlay.bottom <= reach && m_overlayBottom <= reach;
+}
+
+void SdlBackend::PresentChanges(const Rect* rects, size_t count, const imgui::OverlayFrame& overlay) {
+    const Viewport viewport = GameViewport();
+    // The window rows the ImGui frame draws on (this frame's or the last one's).
+    const int overlayRows = std::max({overlay.bottom, m_overlayBottom, viewport.y});
+    bool overlayDue = OverlayDigest(overlay) != m_overlayDigest;
+    m_changedAreas.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const int left = std::max(rects[i].left, 0), right = std::min(rects[i].right, m_width);
+        const int top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, m_height);
+        if (left >= right || top >= bottom) continue;
+        const SDL_Rect from{left, top, right - left, bottom - top};
+        const SDL_Rect to{viewport.x + left, viewport.y + top, from.w, from.h};
+        SDL_RenderCopy(m_renderer, m_texture, &from, &to);
+        m_changedAreas.push_back(to);
+        // A change under the bar's smoothed edge took the edge away with it.
+        overlayDue |= to.y < overlayRows;
+    }
+    if (overlayDue) {
+        // The rows the frame draws on are made as a whole present makes them: black in the
+        // bar's space, the game picture below it, then the frame over both.
+        int outputW = m_width, outputH = m_height;
+        SDL_GetRendererOutputSize(m_renderer, &outputW, &outputH);
+        const SDL_Rect bar{0, 0, outputW, viewport.y};
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(m_renderer, &bar);
+        const int gameRows = std::min(overlayRows - viewport.y, m_height);
+        if (gameRows > 0) {
+            const SDL_Rect from{0, 0, m_width, gameRows};
+            const SDL_Rect to{viewport.x, viewport.y, m_width, gameRows};
+            SDL_RenderCopy(m_renderer, m_texture, &from, &to);
+        }
+        if (overlay.laidOut) imgui::DrawLaidOutFrame();
+        if (overlayRows > 0) m_changedAreas.push_back(SDL_Rect{0, 0, outputW, overlayRows});
+    }
+    SDL_RenderFlush(m_renderer);
+    if (!m_changedAreas.empty())
+        SDL_UpdateWindowSurfaceRects(m_window, m_changedAreas.data(), static_cast<int>(m_changedAreas.size()));
+}
+
+void SdlBackend::PresentWhole(const imgui::OverlayFrame& overlay) {
+    DrawGame();
+    m_wholePresentDue = false;
+    if (overlay.laidOut) imgui::DrawLaidOutFrame();
+    SDL_RenderPresent(m_renderer);
 }
 
 void SdlBackend::Present(const PixelView& picture, const Rect* rects, size_t count) {
     if (!m_window || !picture.bits) return;
+    const Rect whole{0, 0, m_width, m_height};
     if (m_wholeUploadDue) {
         // The texture has nothing of the picture yet (just made, or lost with its device).
-        Upload(picture, Rect{0, 0, m_width, m_height});
+        Upload(picture, whole);
         m_wholeUploadDue = false;
+        m_wholePresentDue = true;
     } else {
         for (size_t i = 0; i < count; ++i) Upload(picture, rects[i]);
     }
-    DrawGame();
-    imgui::RenderFrame();
-    SDL_RenderPresent(m_renderer);
+    const imgui::OverlayFrame overlay = imgui::LayOutFrame();
+    if (CanPresentChangesOnly(overlay)) {
+        PresentChanges(rects, count, overlay);
+    } else {
+        PresentWhole(overlay);
+    }
+    m_overlayDigest = OverlayDigest(overlay);
+    m_overlayBottom = overlay.bottom;
     if (!m_firstFramePresented) {
         m_firstFramePresented = true;
         internal::MarkFirstFrame();
@@ -262,9 +347,11 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
                 if (size.width != m_windowSize.width || size.height != m_windowSize.height) m_sizedByPlayer = true;
                 m_windowSize = size;
             }
+            m_wholePresentDue = true;
             m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            m_wholePresentDue = true;
             m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
             break;
         }
@@ -272,6 +359,7 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         m_wholeUploadDue = true;
+        m_wholePresentDue = true;
         m_pending.push_back(Event{EventType::Expose, Rect{0, 0, m_width, m_height}});
         break;
     case SDL_TEXTINPUT:
