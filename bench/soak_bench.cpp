@@ -9,10 +9,12 @@
 // the passes leave behind) and its highest (the peak of the anonymous memory), each at
 // most 1 MiB more.  The whole resident size (VmHWM) is printed as well.
 //
-// A program with goal lines rather than a test: now and then (one run in four or so
-// here, even with address randomisation off) the anonymous memory steps up once by about
-// 1.8 MiB in the third to fifth pass and stays flat after, which would make a test red
-// by chance; the cause is not found yet.  Usage: soak_bench (in the build's bench/).
+// The anonymous memory of a run follows what the game holds: large blocks (surfaces,
+// decoded pictures) have mappings of their own (port/allocator.cpp), so the heap's
+// layout, which differs a little from run to run, no longer decides how many freed
+// full-screen surfaces stay resident.  The highest figures are samples, about a
+// millisecond apart, of a peak that lasts a few frames; they differ by up to a megabyte
+// between runs.  Usage: soak_bench (in the build's bench/).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -175,10 +178,13 @@ int main() {
     const Pass& last = passes[whole - 1];
     if (warm.lowestAnon <= 0 || last.lowestAnon <= 0) return Fail("no figures read from /proc");
     std::printf("growth after the first pass: highest anonymous %+ld KiB\n", last.highestAnon - first.highestAnon);
-    // The second pass's lowest figure is what the first pass left behind.
-    bench::PrintGoal("soak_anonymous_growth_after_first_pass", double(last.lowestAnon - warm.lowestAnon), "KiB",
-                     "<=", kAllowedGrowthKiB);
-    bench::PrintGoal("soak_anonymous_peak_growth_after_second_pass", double(last.highestAnon - warm.highestAnon),
-                     "KiB", "<=", kAllowedGrowthKiB);
+    // The second pass's lowest figure is what the first pass left behind.  Memory that
+    // shrank grew by nothing (a negative figure would read as "not measured").
+    const long lowGrowth = last.lowestAnon - warm.lowestAnon, peakGrowth = last.highestAnon - warm.highestAnon;
+    std::printf("last pass against the second: lowest anonymous %+ld KiB, highest %+ld KiB\n", lowGrowth, peakGrowth);
+    bench::PrintGoal("soak_anonymous_growth_after_first_pass", double(std::max(lowGrowth, 0L)), "KiB", "<=",
+                     kAllowedGrowthKiB);
+    bench::PrintGoal("soak_anonymous_peak_growth_after_second_pass", double(std::max(peakGrowth, 0L)), "KiB", "<=",
+                     kAllowedGrowthKiB);
     return 0;
 }

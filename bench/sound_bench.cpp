@@ -17,11 +17,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "goal_report.h"
+#include "side_by_side.h"
 #include "../tests/sound/sound_fixtures.h"
 #include "lib/text.h"
 #include "port/port.h"
@@ -120,41 +122,64 @@ BENCHMARK(BM_PeerPlainSumOfSixStreams)->Unit(benchmark::kMicrosecond);
 constexpr uint32_t kSegmentBytes = 88200;   // StreamSize 4 at 44.1 kHz stereo
 constexpr double kSegmentSeconds = 0.5;
 
-void BM_RefillSegment(benchmark::State& state) {
-    sound::Mixer mixer(kDeviceRate);
-    auto* control = new sound::CStreamControl_Ogg(new sound::CStreamFileReader);
-    control->Open(lib::Utf8ToUtf16(MusicFile()));
+// A looping channel over the music file, refilled one segment per call.
+struct RefillChannel {
+    sound::Mixer mixer{kDeviceRate};
+    sound::CStreamControl_Ogg* control = new sound::CStreamControl_Ogg(new sound::CStreamFileReader);
     sound::SoundChannel channel{};
-    channel.m_nPlayId = -1;
-    channel.m_Format = control->GetFormat();
-    channel.m_nSegmentSize = kSegmentBytes;
-    channel.m_nBufferSize = 8 * kSegmentBytes;
-    channel.m_nTotalBytes = control->GetTotalBytes();
-    channel.m_nRemaining = static_cast<int>(control->GetTotalBytes());
-    channel.m_nFlags = sound::kChannelPlaying | sound::kChannelLoop;
-    mixer.CreateBuffer(channel.m_Format, channel.m_nBufferSize, &channel.m_pBuffer);
-    for (auto _ : state) control->OnNotify(&channel, sound::kNotifyRefill);
-    control->Release();
+
+    RefillChannel() {
+        control->Open(lib::Utf8ToUtf16(MusicFile()));
+        channel.m_nPlayId = -1;
+        channel.m_Format = control->GetFormat();
+        channel.m_nSegmentSize = kSegmentBytes;
+        channel.m_nBufferSize = 8 * kSegmentBytes;
+        channel.m_nTotalBytes = control->GetTotalBytes();
+        channel.m_nRemaining = static_cast<int>(control->GetTotalBytes());
+        channel.m_nFlags = sound::kChannelPlaying | sound::kChannelLoop;
+        mixer.CreateBuffer(channel.m_Format, channel.m_nBufferSize, &channel.m_pBuffer);
+    }
+    ~RefillChannel() { control->Release(); }
+    RefillChannel(const RefillChannel&) = delete;
+    RefillChannel& operator=(const RefillChannel&) = delete;
+};
+
+bench::Side RefillSegment() {
+    auto refill = std::make_shared<RefillChannel>();
+    return [refill] {
+        refill->control->OnNotify(&refill->channel, sound::kNotifyRefill);
+        return refill->channel.m_pBuffer != nullptr;
+    };
 }
-BENCHMARK(BM_RefillSegment)->Unit(benchmark::kMicrosecond);
 
 // The peer: ov_read alone, the same half second of PCM per call.
-void BM_PeerOvReadSegment(benchmark::State& state) {
-    OggVorbis_File file;
-    ov_fopen(MusicFile().c_str(), &file);
-    std::vector<char> pcm(kSegmentBytes);
-    for (auto _ : state) {
+struct OvReadFile {
+    OggVorbis_File file{};
+    std::vector<char> pcm = std::vector<char>(kSegmentBytes);
+    bool open = ov_fopen(MusicFile().c_str(), &file) == 0;
+    ~OvReadFile() {
+        if (open) ov_clear(&file);
+    }
+};
+
+bench::Side PeerOvReadSegment() {
+    auto peer = std::make_shared<OvReadFile>();
+    return [peer] {
         uint32_t done = 0;
-        while (done < kSegmentBytes) {
+        while (peer->open && done < kSegmentBytes) {
             int link = 0;
-            long got = ov_read(&file, pcm.data() + done, static_cast<int>(kSegmentBytes - done), 0, 2, 1, &link);
-            if (got == 0) ov_pcm_seek(&file, 0);
+            long got = ov_read(&peer->file, peer->pcm.data() + done, static_cast<int>(kSegmentBytes - done), 0, 2, 1, &link);
+            if (got == 0) ov_pcm_seek(&peer->file, 0);
             if (got > 0) done += static_cast<uint32_t>(got);
         }
-        benchmark::DoNotOptimize(pcm.data());
-    }
-    ov_clear(&file);
+        benchmark::DoNotOptimize(peer->pcm.data());
+        return peer->open;
+    };
 }
+
+void BM_RefillSegment(benchmark::State& state) { bench::RunSide(state, RefillSegment()); }
+BENCHMARK(BM_RefillSegment)->Unit(benchmark::kMicrosecond);
+void BM_PeerOvReadSegment(benchmark::State& state) { bench::RunSide(state, PeerOvReadSegment()); }
 BENCHMARK(BM_PeerOvReadSegment)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------
@@ -242,6 +267,10 @@ int main(int argc, char** argv) {
     double peerRefill = measured("BM_PeerOvReadSegment");
     std::printf("mix: %.2f us per 10 ms block (%.2f x the plain sum of six streams)\n", mix, mix / peerMix);
     std::printf("refill: %.1f us per half-second segment (%.3f x ov_read alone)\n", refill, refill / peerRefill);
+    // The same two in interleaved rounds of processor time: the ratio a loaded machine
+    // cannot tilt.
+    bench::PrintSideBySide("refill of a segment / ov_read of it alone",
+                           bench::BestOfInterleaved(RefillSegment(), PeerOvReadSegment(), bench::Clock::Cpu));
     std::printf("latency: median %.1f ms, worst %.1f ms (PlayStream itself %.1f ms)\n", latency.medianMs,
                 latency.worstMs, latency.playStreamMs);
     PrintGoal("sound_mix_cpu_share", mix < 0 ? -1.0 : 100.0 * mix / kBlockMicroseconds, "% of a core", "<=", 0.5);

@@ -48,9 +48,10 @@ struct Scene {
 std::vector<Scene> Scenes() {
     return {
         {"BGA0000", [](Canvas& c) { PaintHarbourSquare(c, TimeOfDay::Dusk); }},
-        {"BGB0000", PaintLighthouseRoom},
+        {"BGB0000", [](Canvas& c) { PaintLighthouseRoom(c, TimeOfDay::Night); }},
         {"BGC0000", PaintNightShore},
         {"BGD0000", [](Canvas& c) { PaintHarbourSquare(c, TimeOfDay::Day); }},
+        {"BGE0000", [](Canvas& c) { PaintLighthouseRoom(c, TimeOfDay::Morning); }},
         {"EVA0000", PaintLanternRelease},
         {"EVB000000", PaintFestivalSky},
         {"EVC0000", PaintLighthouseBeam},
@@ -66,8 +67,9 @@ std::vector<Scene> Scenes() {
              c.Draw(lanterns, 0, 0);
          }},
         {"H010000", [](Canvas& c) { PaintHarbourSquare(c, TimeOfDay::Dusk); }},
-        {"H020000", PaintLighthouseRoom},
+        {"H020000", [](Canvas& c) { PaintLighthouseRoom(c, TimeOfDay::Night); }},
         {"H030000", PaintNightShore},
+        {"H040000", [](Canvas& c) { PaintLighthouseRoom(c, TimeOfDay::Morning); }},
     };
 }
 

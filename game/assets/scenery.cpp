@@ -176,30 +176,39 @@ void PaintLitLanterns(Canvas& layer) {
     for (float x : {470.0f, 610.0f, 760.0f}) layer.Glow(x, 301, 110, Hex(0xFFB050, 0.35f));
 }
 
-void PaintLighthouseRoom(Canvas& c) {
-    c.Shade(0, 0, kW, kH, [](float x, float y) {
+void PaintLighthouseRoom(Canvas& c, TimeOfDay time) {
+    const bool morning = time != TimeOfDay::Night;
+    c.Shade(0, 0, kW, kH, [morning](float x, float y) {
         const float plank = std::fmod(x, 64.0f) < 2 ? 0.3f : 0.0f;
         Rgba wood = Mix(Hex(0x7A4E32), Hex(0x3A2418), y / kH);
+        // Morning light from the window warms the boards on its side of the room.
+        if (morning) wood = Mix(wood, Hex(0xE8B884), 0.35f * std::clamp(1.0f - std::hypot(x - 260, y - 240) / 520.0f, 0.0f, 1.0f));
         return Mix(wood, Hex(0x1A0E08), plank + 0.15f * std::abs(std::sin(x * 0.05f + y * 0.002f)));
     });
-    // A round window onto the night sea.
+    // A round window onto the sea: the moon at night, the rising sun in the morning.
     Canvas view(kW, kH);
-    PaintSky(view, TimeOfDay::Night, 330);
-    PaintStars(view, 330, 90, 4);
-    PaintSea(view, TimeOfDay::Night, 330, kH, 260, Hex(0xCFE0FF), 8);
-    view.Glow(300, 170, 40, Hex(0xFFFFE0, 0.9f));
-    view.Fill(Circle(300, 170, 22), Hex(0xFFFBE8));
+    PaintSky(view, time, 330);
+    if (!morning) PaintStars(view, 330, 90, 4);
+    PaintSea(view, time, 330, kH, 260, morning ? Hex(0xFFF4DC) : Hex(0xCFE0FF), 8);
+    if (morning) {
+        view.Glow(300, 320, 120, Hex(0xFFF0C8, 0.9f));
+        view.Fill(Circle(300, 322, 26), Hex(0xFFF8E0));
+    } else {
+        view.Glow(300, 170, 40, Hex(0xFFFFE0, 0.9f));
+        view.Fill(Circle(300, 170, 22), Hex(0xFFFBE8));
+    }
     const Shape window = Circle(260, 240, 150);
     c.Fill(Circle(260, 240, 170), Hex(0x2A1A12));
     c.Fill(Circle(260, 240, 160), Hex(0xB08A48));
     c.Fill(window, [&](float x, float y) { return view.Get(std::clamp(int(x), 0, kW - 1), std::clamp(int(y), 0, kH - 1)); });
     c.Fill(Segment(110, 240, 410, 240, 4), Hex(0xB08A48));
     c.Fill(Segment(260, 90, 260, 390, 4), Hex(0xB08A48));
-    // The great lens of the lamp and its warmth.
-    c.Glow(640, 230, 260, Hex(0xFFD890, 0.55f));
-    c.Fill(RoundedRect(560, 120, 720, 340, 60), [](float x, float y) {
+    // The great lens of the lamp: lit and warm at night, catching the daylight in the morning.
+    c.Glow(640, 230, 260, morning ? Hex(0xFFF2D8, 0.3f) : Hex(0xFFD890, 0.55f));
+    c.Fill(RoundedRect(560, 120, 720, 340, 60), [morning](float x, float y) {
         const float ring = std::fmod(std::hypot(x - 640, y - 230), 18.0f) / 18.0f;
-        return Mix(Hex(0xFFF4C8, 0.95f), Hex(0xE8B060, 0.9f), ring);
+        return morning ? Mix(Hex(0xF4F8FF, 0.9f), Hex(0xA8C0D8, 0.85f), ring)
+                       : Mix(Hex(0xFFF4C8, 0.95f), Hex(0xE8B060, 0.9f), ring);
     });
     c.Fill(RoundedRect(540, 340, 740, 372, 6), Hex(0x4A3A2A));
     c.Fill(RoundedRect(600, 372, 680, 600, 4), Hex(0x3A2C20));
@@ -211,6 +220,16 @@ void PaintLighthouseRoom(Canvas& c) {
     c.Fill(RoundedRect(0, 440, kW, 452, 3), Hex(0x2A1A10));
     for (float x = 20; x < kW; x += 46) c.Fill(RoundedRect(x, 452, x + 6, 520, 2), Hex(0x2A1A10));
     c.Fill(RoundedRect(0, 514, kW, 524, 3), Hex(0x2A1A10));
+    if (morning) {
+        // The keeper's wooden box on a stool under the window, its lid edged in brass.
+        c.Fill(RoundedRect(420, 372, 428, 470, 2), Hex(0x2A1A10));
+        c.Fill(RoundedRect(512, 372, 520, 470, 2), Hex(0x2A1A10));
+        c.Fill(RoundedRect(408, 364, 532, 376, 3), Hex(0x4A3020));
+        c.Fill(RoundedRect(414, 310, 526, 364, 4), [](float, float y) { return Mix(Hex(0x9A6A3E), Hex(0x5A3620), (y - 310) / 54.0f); });
+        c.Fill(RoundedRect(408, 298, 532, 314, 4), Hex(0x7A4E2C));
+        c.Fill(RoundedRect(408, 311, 532, 315, 1), Hex(0xD0A858));
+        c.Fill(RoundedRect(462, 318, 478, 334, 3), Hex(0xD0A858));
+    }
     c.Grain(0.02f, 22);
 }
 

@@ -13,7 +13,9 @@ enum class TimeOfDay { Morning, Day, Dusk, Night };
 
 // Full pictures (800 × 600, opaque).
 void PaintHarbourSquare(Canvas& canvas, TimeOfDay time);
-void PaintLighthouseRoom(Canvas& canvas);
+// The lamp room at the top of the lighthouse: the night sea through its window, or the
+// morning sea with the keeper's box on the floor.
+void PaintLighthouseRoom(Canvas& canvas, TimeOfDay time);
 void PaintNightShore(Canvas& canvas);
 void PaintLanternRelease(Canvas& canvas);
 void PaintFestivalSky(Canvas& canvas);

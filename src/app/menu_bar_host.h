@@ -11,7 +11,8 @@ void InstallMenuBar();
 void RemoveMenuBar();
 // True when the bar needs an ImGui frame although the game presents nothing: the menu
 // changed since it was last drawn, the mouse changed a moment ago over the bar or with a
-// popup open, or ImGui holds the keyboard.  Called once per frame.
+// popup open, ImGui holds the keyboard, or (with a trace) the rows of the last drawing
+// moved and the trace tells rows only once they stand still.  Called once per frame.
 bool MenuBarNeedsFrame();
 // The cursor was on the bar or one of its popups, or a popup was open, at the bar's last
 // drawing: in full screen the bar then stays although the cursor left the top two rows.

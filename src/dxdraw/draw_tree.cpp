@@ -67,6 +67,7 @@ intptr_t ssView::Dispatch(DispatchKind kind, int code, intptr_t arg1, intptr_t a
 
 void ssView::Update() {}
 void ssView::Draw(PaintContext&) {}
+bool ssView::ComposePlain(const PaintContext&, uint32_t&) { return !IsVisible(); }
 
 void ssView::SetFlags(uint16_t bits, bool on) {
     m_wFlags = on ? static_cast<uint16_t>(m_wFlags | bits) : static_cast<uint16_t>(m_wFlags & ~bits);
@@ -454,6 +455,17 @@ void DxDrawGroup::Draw(PaintContext& context) {
     }
 }
 
+// The children in the order Draw paints them, at the matrix depth Draw gives them.
+bool DxDrawGroup::ComposePlain(const PaintContext& context, uint32_t& pixel) {
+    if (!IsVisible()) return true;
+    if (ViewMatrices().Depth() >= kMatrixStackDepth) return false;   // Draw's push would be refused
+    ScopedMatrix level;
+    for (ssView* child = FirstChild(); child != nullptr; child = child == LastChild() ? nullptr : child->NextSibling()) {
+        if (!child->ComposePlain(context, pixel)) return false;
+    }
+    return true;
+}
+
 // Children are asked from the topmost down; the first to answer wins.
 bool DxDrawGroup::HitTest(POINT& point, ssView** result) {
     if (!IsVisible()) return false;
@@ -587,6 +599,16 @@ void DxSprite::Draw(PaintContext& context) {
     if (IsRectEmpty(clip)) return;
     RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
     context.target->Blt(m_rcCurrent.left, m_rcCurrent.top, m_pSurface, &source, &clip, &m_params);
+}
+
+// The same Blt as Draw, asked instead of done.
+bool DxSprite::ComposePlain(const PaintContext& context, uint32_t& pixel) {
+    if (!IsVisible() || m_pSurface == nullptr || context.target == nullptr) return true;
+    RECT clip = IntersectRects(m_rcCurrent, context.clip);
+    if (IsRectEmpty(clip)) return true;
+    RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
+    return context.target->BltPlain(m_rcCurrent.left, m_rcCurrent.top, m_pSurface, &source, &clip, &m_params,
+                                    context.clip, pixel);
 }
 
 // ---------------------------------------------------------------------------------------

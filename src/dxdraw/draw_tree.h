@@ -135,6 +135,12 @@ public:
     virtual intptr_t Dispatch(DispatchKind kind, int code, intptr_t arg1, intptr_t arg2);
     virtual void Update();
     virtual void Draw(PaintContext& context);
+    // What Draw(context) would make of context.clip on the target when every pixel there
+    // holds `pixel`, told without drawing: true when the result is known to be one value
+    // over all of context.clip (in `pixel`), false when only drawing would tell.  A view
+    // that overrides Draw overrides this with it.  Here: true, unchanged, for a hidden
+    // view; false for any other.
+    virtual bool ComposePlain(const PaintContext& context, uint32_t& pixel);
     virtual void SetFlags(uint16_t bits, bool on);
     virtual void Show();
     virtual void Hide();
@@ -296,6 +302,7 @@ public:
     void SetFlags(uint16_t bits, bool on) override;
     int OnMessage(int code, intptr_t arg1, intptr_t arg2) override;
     void Draw(PaintContext& context) override;
+    bool ComposePlain(const PaintContext& context, uint32_t& pixel) override;
 
 protected:
     virtual void CollectDirty(DirtyRectList& list);
@@ -319,6 +326,7 @@ public:
     void GetScreenRect(const Matrix4& transform, RECT* rect) override;
     int OnMessage(int code, intptr_t arg1, intptr_t arg2) override;
     void Draw(PaintContext& context) override;
+    bool ComposePlain(const PaintContext& context, uint32_t& pixel) override;
 
     // New blend parameters; the sprite is repainted whole at the next frame.
     void SetParams(const BLTPARAMS& params);

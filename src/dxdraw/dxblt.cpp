@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstring>
 
 #include "dxdraw/blend_kernels.h"
 #include "dxdraw/dxsurface.h"
@@ -42,49 +43,112 @@ bool MaskCovers(const BLTPARAMS& p, const RECT& area) {
 
 // [SECTION] Blt
 
-bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, const RECT* clip,
-                      const BLTPARAMS* params) {
+namespace {
+
+// What one Blt does, worked out before any pixel is touched.
+struct BltPlan {
+    RECT to{0, 0, 0, 0};         // the pixels written; empty when nothing is written
+    int srcX = 0, srcY = 0;      // the source pixel blended onto to.left, to.top
+    BLTPARAMS params{};          // as the kernels read them
+    blend::RowKernel kernel = nullptr;
+    bool wipe = false;           // the mask image is read beside the source
+    bool readsTarget = false;    // the source or the mask is the target itself
+};
+
+// Blt's answer for its arguments: false for what it refuses; true otherwise, with the
+// plan (an empty `to` when it writes nothing).
+bool PlanBlt(const DxSurface32& target, int x, int y, const DxSurface* source, const RECT* sourceRect,
+             const RECT* clip, const BLTPARAMS* params, BltPlan& plan) {
     if (!source || source->BitDepth() != 32) return false;
     const RECT sourceArea = SourceArea(*source);
     const RECT from = IntersectRects(sourceRect ? *sourceRect : source->ClipRect(), sourceArea);
     if (IsRectEmpty(from)) return false;
 
-    const RECT clipArea = IntersectRects(clip ? *clip : ClipRect(), Bounds(*this));
+    const RECT clipArea = IntersectRects(clip ? *clip : target.ClipRect(), Bounds(target));
     const RECT to = IntersectRects(RECT{x, y, x + RectWidth(from), y + RectHeight(from)}, clipArea);
     if (IsRectEmpty(to)) return true;
-    const int srcX = from.left + (to.left - x), srcY = from.top + (to.top - y);
-    const int width = RectWidth(to), rows = RectHeight(to);
+    plan.srcX = from.left + (to.left - x);
+    plan.srcY = from.top + (to.top - y);
+    const int width = RectWidth(to);
 
-    BLTPARAMS p = PrepareParams(params);
+    BLTPARAMS& p = plan.params = PrepareParams(params);
     if ((p.flags & BLT_MODEMASK) == BLT_OPACITY && !(p.flags & BLT_NOSHORTCUT)) {
         if (p.level == 0) return true;
         if (p.level == 256) p.flags &= ~BLT_MODEMASK;   // exactly a copy
     }
-    const RECT read{srcX, srcY, srcX + width, srcY + rows};
+    const RECT read{plan.srcX, plan.srcY, plan.srcX + width, plan.srcY + RectHeight(to)};
     if (!MaskCovers(p, read)) return false;
 
     const uint32_t mode = p.flags & BLT_MODEMASK;
-    const bool useAlpha = p.flags & BLT_USEALPHA;
-    const bool wipe = (mode & BLT_OPMASK) == BLT_WIPE;
-    const bool readsThis = source == this || (wipe && p.mask == this);
+    plan.wipe = (mode & BLT_OPMASK) == BLT_WIPE;
+    plan.readsTarget = source == &target || (plan.wipe && p.mask == &target);
     // A row that reads its own pixels, shifted along the row: its pixels are taken one at
     // a time, left to right (as rows are taken top to bottom), so that every build gives
     // the same picture; the SIMD builds read several pixels before writing any and copy
     // rows with memcpy, which must not overlap.
-    const bool rowReadsItself = readsThis && srcY == to.top && srcX != to.left && std::abs(srcX - to.left) < width;
+    const bool rowReadsItself = plan.readsTarget && plan.srcY == to.top && plan.srcX != to.left &&
+                                std::abs(plan.srcX - to.left) < width;
     const blend::KernelSet& kernels = rowReadsItself ? blend::ScalarKernels() : blend::ActiveKernels();
-    const blend::RowKernel kernel = kernels.kernel(mode, useAlpha);
-    if (!kernel) return false;
+    plan.kernel = kernels.kernel(mode, p.flags & BLT_USEALPHA);
+    if (!plan.kernel) return false;
+    plan.to = to;
+    return true;
+}
+
+// What the plan's kernel makes of one destination pixel under one source pixel.  Every
+// kernel works pixel by pixel, so a whole rectangle of `destination` under a rectangle
+// of `source` becomes a rectangle of this one value.
+uint32_t BlendOnePixel(const BltPlan& plan, uint32_t destination, uint32_t source) {
+    uint8_t dst[4], src[4];
+    std::memcpy(dst, &destination, 4);
+    std::memcpy(src, &source, 4);
+    plan.kernel(dst, src, nullptr, 1, plan.params, 0, 0, 0, 1);
+    std::memcpy(&destination, dst, 4);
+    return destination;
+}
+
+}  // namespace
+
+bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, const RECT* clip,
+                      const BLTPARAMS* params) {
+    BltPlan plan;
+    if (!PlanBlt(*this, x, y, source, sourceRect, clip, params, plan)) return false;
+    if (IsRectEmpty(plan.to)) return true;
+    const RECT& to = plan.to;
+    const int rows = RectHeight(to);
+    const BLTPARAMS& p = plan.params;
+
+    // A plain picture blended with a plain source stays plain when the blend covers all
+    // of it or leaves its pixel as it was.
+    uint32_t plainBefore = 0, plainSource = 0, plainAfter = 0;
+    bool staysPlain = !plan.wipe && PlainPixel(plainBefore) && source->PlainPixel(plainSource);
+    if (staysPlain) {
+        plainAfter = BlendOnePixel(plan, plainBefore, plainSource);
+        staysPlain = to == Bounds(*this) || plainAfter == plainBefore;
+    }
 
     // Rows run top to bottom as documented.  When neither the source nor the mask is this
     // picture the order cannot be seen, and bottom to top runs forward through the memory
     // of bottom-up pictures, which the prefetchers like.
-    const bool upwards = !readsThis;
+    const bool upwards = !plan.readsTarget;
     const int first = upwards ? rows - 1 : 0, sign = upwards ? -1 : 1;
-    kernel(PixelAddress(to.left, to.top + first), source->PixelAddress(srcX, srcY + first),
-           wipe ? p.mask->PixelAddress(srcX, srcY + first) : nullptr, width, p, sign * RowStep(),
-           sign * source->RowStep(), wipe ? sign * p.mask->RowStep() : 0, rows);
+    const DxSurface& from = *source;
+    plan.kernel(PixelAddress(to.left, to.top + first), from.PixelAddress(plan.srcX, plan.srcY + first),
+                plan.wipe ? p.mask->PixelAddress(plan.srcX, plan.srcY + first) : nullptr, RectWidth(to), p,
+                sign * RowStep(), sign * source->RowStep(), plan.wipe ? sign * p.mask->RowStep() : 0, rows);
+    if (staysPlain) MarkPlain(plainAfter);
     AddDirtyRect(&to);
+    return true;
+}
+
+bool DxSurface32::BltPlain(int x, int y, const DxSurface* source, const RECT* sourceRect, const RECT* clip,
+                           const BLTPARAMS* params, const RECT& area, uint32_t& pixel) const {
+    BltPlan plan;
+    if (!PlanBlt(*this, x, y, source, sourceRect, clip, params, plan)) return true;   // writes nothing
+    if (IsRectEmpty(IntersectRects(plan.to, area))) return true;
+    uint32_t sourcePixel = 0;
+    if (plan.wipe || !RectContains(plan.to, area) || !source->PlainPixel(sourcePixel)) return false;
+    pixel = BlendOnePixel(plan, pixel, sourcePixel);
     return true;
 }
 

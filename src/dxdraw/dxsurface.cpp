@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fstream>
 
 #include "dxdraw/blend_kernels.h"
@@ -38,6 +39,7 @@ void DxImage::FreePicture() {
     m_header.clear();
     m_pBits = nullptr;
     m_nPitch = 0;
+    m_bPlain = false;
 }
 
 bool DxImage::Create(int width, int height) {
@@ -70,6 +72,8 @@ bool DxImage::Create(int width, int height) {
             palette[k] = RGBQUAD{v, v, v, 0};
         }
     }
+    // The store was just zeroed: every 32-bit pixel is 0 (black, T 0).
+    if (m_nBitDepth == 32) MarkPlain(0);
     return true;
 }
 
@@ -89,17 +93,30 @@ const BITMAPINFOHEADER& DxImage::Header() const {
 }
 
 RGBQUAD* DxImage::Palette() {
+    m_bPlain = false;
     if (m_header.size() <= sizeof(BITMAPINFOHEADER)) return nullptr;
     return reinterpret_cast<RGBQUAD*>(m_header.data() + sizeof(BITMAPINFOHEADER));
 }
 
 uint8_t* DxImage::PixelAddress(int x, int y) {
+    m_bPlain = false;
+    return const_cast<uint8_t*>(std::as_const(*this).PixelAddress(x, y));
+}
+
+const uint8_t* DxImage::PixelAddress(int x, int y) const {
     const int row = Header().biHeight < 0 ? y : Height() - 1 - y;
     return m_pBits + size_t(row) * m_nPitch + size_t(x) * m_nBitDepth / 8;
 }
 
-const uint8_t* DxImage::PixelAddress(int x, int y) const {
-    return const_cast<DxImage*>(this)->PixelAddress(x, y);
+bool DxImage::PlainPixel(uint32_t& pixel) const {
+    if (!m_bPlain || m_nBitDepth != 32 || !HasPicture()) return false;
+    pixel = m_nPlainPixel;
+    return true;
+}
+
+void DxImage::MarkPlain(uint32_t pixel) {
+    m_bPlain = true;
+    m_nPlainPixel = pixel;
 }
 
 // [SECTION] DxImage: packed DIBs
@@ -209,9 +226,11 @@ bool DxImage::CreateFromDib(const void* dib, const void* bits, size_t bytes) {
     if (m_nBitDepth != 32 || !ReadDibLayout(dib, bits, bytes, layout)) return false;
     if (!Create(layout.width, layout.height)) return false;
     // Memory row r of the source becomes memory row r here: both are read bottom-up, so
-    // a top-down source ends up flipped.
+    // a top-down source ends up flipped.  Written through Bits: the picture is no longer
+    // the plain one Create made.
+    uint8_t* const store = Bits();
     for (int r = 0; r < layout.height; ++r)
-        ConvertRow(layout, layout.rows + size_t(r) * layout.rowBytes, m_pBits + size_t(r) * m_nPitch);
+        ConvertRow(layout, layout.rows + size_t(r) * layout.rowBytes, store + size_t(r) * m_nPitch);
     return true;
 }
 
@@ -262,6 +281,7 @@ bool DxImage::SaveBmp32(const std::string& path) {
 
 DxDC* DxImage::GetDC() {
     if (!HasPicture()) return nullptr;
+    m_bPlain = false;   // the text renderer writes through the context
     ++m_nDcCount;
     return &m_dc;
 }
@@ -331,9 +351,14 @@ void DxSurface32::Fill(const RECT* rect, uint32_t color, int alpha) {
     const RECT area = OnPicture(*this, rect);
     if (IsRectEmpty(area)) return;
     const uint32_t pixel = (color & 0xFFFFFF) | (uint32_t(255 - (alpha & 255)) << 24);
+    // A fill of the whole picture, or of part of one that is plain with this very pixel,
+    // leaves it plain.
+    uint32_t before = 0;
+    const bool staysPlain = area == OnPicture(*this, nullptr) || (PlainPixel(before) && before == pixel);
     // Bottom row first: forward through the memory of a bottom-up picture.
     blend::ActiveKernels().fillRows(PixelAddress(area.left, area.bottom - 1), pixel, RectWidth(area), -RowStep(),
                                     RectHeight(area));
+    if (staysPlain) MarkPlain(pixel);
     AddDirtyRect(&area);
 }
 
@@ -390,7 +415,7 @@ void DxSurface32::ScaleBlt(const RECT& dest, DxSurface* source, const RECT& sour
     lib::Ref<DxSurface> scaled(CreateDxSurface(32));
     if (wide->Create(dw, sh) && scaled->Create(dw, dh)) {
         // Rows run downwards with RowStep; pixels of a row lie 4 bytes apart.
-        ResampleLines(source->PixelAddress(from.left, from.top), 4, source->RowStep(), sw,
+        ResampleLines(std::as_const(*source).PixelAddress(from.left, from.top), 4, source->RowStep(), sw,
                       wide->PixelAddress(0, 0), 4, wide->RowStep(), dw, sh);
         ResampleLines(wide->PixelAddress(0, 0), wide->RowStep(), 4, sh,
                       scaled->PixelAddress(0, 0), scaled->RowStep(), 4, dh, dw);

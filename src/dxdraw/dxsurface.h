@@ -79,16 +79,30 @@ public:
     const BITMAPINFOHEADER& Header() const;
     RGBQUAD* Palette();
     // The bytes of pixel (x, y), y counted from the top.  The caller keeps x, y inside.
+    // The writable forms (this one, Bits, Palette, GetDC) forget that the picture is
+    // plain (see PlainPixel): a pointer they give is good for writing until the next call
+    // on the image.  Whoever only reads takes the const forms.
     uint8_t* PixelAddress(int x, int y);
     const uint8_t* PixelAddress(int x, int y) const;
     // The pixel store: the first byte in memory (the bottom row of a bottom-up image).
-    uint8_t* Bits() { return m_pBits; }
+    uint8_t* Bits() {
+        m_bPlain = false;
+        return m_pBits;
+    }
     const uint8_t* Bits() const { return m_pBits; }
     int DcCount() const { return m_nDcCount; }
+
+    // True, with the pixel word (0xTTRRGGBB) in `pixel`, when every pixel of the 32-bit
+    // picture is known to hold that one value.  The knowledge comes from how the picture
+    // was made (a new zeroed picture, a fill or a blend that covered all of it) and is
+    // dropped by anything that may write otherwise, so it never needs the pixels read.
+    bool PlainPixel(uint32_t& pixel) const;
 
 protected:
     // Frees the picture (header, palette and pixels).
     void FreePicture();
+    // Every pixel now holds `pixel` (the caller has just made it so).
+    void MarkPlain(uint32_t pixel);
 
 private:
     struct AlignedFree {
@@ -102,6 +116,8 @@ private:
     DxDC m_dc{this};
     int m_nDcCount = 0;
     int m_nBitDepth;
+    bool m_bPlain = false;           // every pixel holds m_nPlainPixel
+    uint32_t m_nPlainPixel = 0;
 };
 
 // What Duplicate makes.
@@ -165,6 +181,13 @@ public:
     // nothing drawn) when the clipped destination is empty.
     bool Blt(int x, int y, DxSurface* source, const RECT* sourceRect, const RECT* clip,
              const BLTPARAMS* params) override;
+    // What Blt with these arguments would make of `area` when every pixel there holds
+    // `pixel`, told without drawing: true when the result is known to be one value over
+    // all of `area` (in `pixel`, left as it is when Blt writes nothing there), false
+    // when only drawing would tell (a source that is not plain, a write over part of
+    // `area`, a mask).
+    bool BltPlain(int x, int y, const DxSurface* source, const RECT* sourceRect, const RECT* clip,
+                  const BLTPARAMS* params, const RECT& area, uint32_t& pixel) const;
     // Texture-mapped shapes: the destination polygon is filled with the source mapped
     // affinely from the matching source points.
     bool DrawQuad(const POINT dest[4], DxSurface* source, const POINT src[4], const RECT* clip,

@@ -9,6 +9,9 @@ namespace {
 
 // Mode word of the background sprite.
 constexpr uint32_t kBackgroundMode = 0x10000;
+// What a repainted rectangle starts from: colour 0 with alpha 0 (T 255).
+constexpr uint32_t kClearedPixel = 0xFF000000u;
+constexpr uint32_t kColourBits = 0xFFFFFFu;
 
 }  // namespace
 
@@ -59,7 +62,7 @@ PaintContext DxScreenSurface32::MakePaintContext(DxDisplay* display) {
 }
 
 port::PixelView DxScreenSurface32::Picture() const {
-    return port::PixelView{m_pBackBuffer->Bits(), m_pBackBuffer->Width(), m_pBackBuffer->Height(),
+    return port::PixelView{std::as_const(*m_pBackBuffer).Bits(), m_pBackBuffer->Width(), m_pBackBuffer->Height(),
                            static_cast<ptrdiff_t>(m_pBackBuffer->Pitch())};
 }
 
@@ -79,12 +82,23 @@ void DxScreenSurface32::TimedPresent(const port::Rect* rects, size_t count) {
     m_nPresentTicks += port::HighResCounter() - start;
 }
 
+bool DxScreenSurface32::ComposePlain(const PaintContext& context, uint32_t& pixel) {
+    pixel = kClearedPixel;
+    if (m_pBackground && !m_pBackground->ComposePlain(context, pixel)) return false;
+    return DxDrawGroup::ComposePlain(context, pixel);
+}
+
+// A rectangle whose picture is known to be one plain pixel is filled with it instead of
+// painted; when the back buffer already holds that pixel everywhere and the window shows
+// the back buffer, the rectangle would come out as it is and is neither repainted nor
+// presented (a fade of a black picture over black, a plain colour held).
 void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
     if (m_pBackBuffer == nullptr) return;
     if (full || m_bFullRedraw) {
         m_dirty.Reset(m_dirty.Mode());
         m_dirty.Add(m_rcScreen);
         m_bFullRedraw = false;
+        m_bWindowCurrent = false;
     }
     if (m_pBackground) m_pBackground->OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&m_dirty));
     OnMessage(VM_COLLECTDIRTY, 0, MessageArg(&m_dirty));
@@ -94,10 +108,21 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
         if (IsRectEmpty(rect)) continue;
         context.clip = rect;
         context.target = m_pBackBuffer.get();
-        m_pBackBuffer->Fill(&rect, 0, 0);
-        if (m_pBackground) m_pBackground->Draw(context);
-        DxDrawGroup::Draw(context);
-        if (present) m_present[presented++] = port::Rect{rect.left, rect.top, rect.right, rect.bottom};
+        uint32_t pixel = 0, held = 0;
+        if (ComposePlain(context, pixel)) {
+            if (m_bWindowCurrent && m_pBackBuffer->PlainPixel(held) && held == pixel) continue;
+            m_pBackBuffer->Fill(&rect, pixel & kColourBits, 255 - int(pixel >> 24));
+        } else {
+            m_pBackBuffer->Fill(&rect, 0, 0);
+            if (m_pBackground) m_pBackground->Draw(context);
+            DxDrawGroup::Draw(context);
+        }
+        if (present) {
+            m_present[presented++] = port::Rect{rect.left, rect.top, rect.right, rect.bottom};
+            if (rect == m_rcScreen) m_bWindowCurrent = true;
+        } else {
+            m_bWindowCurrent = false;
+        }
     }
     PresentRects(presented);
 }
@@ -123,6 +148,8 @@ void DxScreenSurface32::CommitFrame() {
 
 void DxScreenSurface32::PaintNow(const port::Rect& rect) {
     RECT area{rect.left, rect.top, rect.right, rect.bottom};
+    // The window lost this part of its picture: it is presented again whatever it holds.
+    m_bWindowCurrent = false;
     OnMessage(VM_PAINTNOW, MessageArg(&area), 0);
 }
 

@@ -5,7 +5,8 @@
 // rectangles, repaints each of them in the back buffer (cleared to transparent black,
 // then the background sprite and the children, back to front), hands exactly those
 // rectangles to port::Present, and commits.  A frame without a changed rectangle
-// presents nothing.  Frame skipping draws one frame in (reload + 1); whatever changed in
+// presents nothing; nor does a rectangle known to come out exactly as the window shows
+// it already (its picture one plain pixel, the one the whole back buffer holds).  Frame skipping draws one frame in (reload + 1); whatever changed in
 // the skipped frames is repainted at the next drawn one.
 #pragma once
 
@@ -36,6 +37,9 @@ public:
 
     // The per-frame present (see the banner).
     void Draw(PaintContext& context) override;
+    // What a repaint of context.clip makes there: the cleared pixel under the background
+    // and the tree.
+    bool ComposePlain(const PaintContext& context, uint32_t& pixel) override;
     int OnMessage(int code, intptr_t arg1, intptr_t arg2) override;
 
     // Collects, repaints and (with `present`) presents; `full` repaints the whole screen.
@@ -48,7 +52,10 @@ public:
     // the menu bar, is drawn anew).
     void PresentUnchanged();
     // The next drawn frame repaints the whole screen.
-    void InvalidateAll() { m_bFullRedraw = true; }
+    void InvalidateAll() {
+        m_bFullRedraw = true;
+        m_bWindowCurrent = false;
+    }
 
     // Shows `surface` below all children (null removes it); the screen does not own it.
     void SetBackground(DxSurface32* surface);
@@ -85,6 +92,9 @@ private:
     int m_nSkipCounter = 0;
     int m_nSkipReload = 0;
     bool m_bFullRedraw = false;
+    // The window shows what the back buffer holds: every repaint since the last one of
+    // the whole screen was presented, and nothing asked for the window's picture again.
+    bool m_bWindowCurrent = false;
     port::Rect m_present[DirtyRectList::kScreenCapacity];   // rectangles of one present
     uint64_t m_nDrawnFrames = 0;
     uint64_t m_nPresentedRects = 0;

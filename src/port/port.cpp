@@ -124,6 +124,7 @@ using internal::Current;
 
 bool Start(const StartOptions& options) {
     Stop();
+    internal::SetLargeBlockPolicy();
     internal::SetUserFolderOverride(options.userDir);
     internal::Driver& driver = options.backend == BackendKind::Sdl ? internal::SdlDriver()
                                                                    : internal::HeadlessDriver();

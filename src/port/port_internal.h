@@ -73,6 +73,9 @@ int AudioBlockFrames(int rate);
 void SetUserFolderOverride(const std::string& folder);
 void ReleaseInstanceLock();
 
+// Gives every block of 128 KiB or more a mapping of its own (allocator.cpp).
+void SetLargeBlockPolicy();
+
 // One diagnostic line on standard error, prefixed "tamsel: " (the platform layer lies
 // below lib/diag.h, so it writes directly).
 void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));

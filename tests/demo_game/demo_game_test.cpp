@@ -265,7 +265,9 @@ TEST_F(DemoGame, EverySoundTheScenarioNamesDecodes) {
 TEST_F(DemoGame, EveryJumpLandsOnALabelBehindAPageBreak) {
     std::vector<std::string> labels = Arguments(NodeKind::JMP);
     for (const std::string& label : Arguments(NodeKind::SEL)) labels.push_back(label);
-    for (const std::string& label : Arguments(NodeKind::PJP, 3)) labels.push_back(label);
+    for (const std::string& label : Arguments(NodeKind::RJP)) labels.push_back(label);
+    // PJP's arguments are the two operands and then the label.
+    for (const std::string& label : Arguments(NodeKind::PJP, 2)) labels.push_back(label);
     for (const auto* entry = group_->JumpTable().First(); entry; entry = entry->Next())
         if (!entry->m_strId.empty()) labels.push_back(U8(entry->m_strId));
     for (const auto* block = group_->JudgeTable().First(); block; block = block->Next())

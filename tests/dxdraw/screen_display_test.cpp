@@ -2,8 +2,10 @@
 // the test, and the screen surface's capture and background.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
@@ -125,6 +127,97 @@ TEST(ScreenSurface, BackgroundIsPaintedWhenSetAndRepaintedAwayWhenRemoved) {
     screen.CommitFrame();
     EXPECT_EQ(pixel() & 0xFFFFFF, 0u);
     picture->Release();
+}
+
+// What the window and the back buffer hold after each frame of a scene (as FNV-1a hashes
+// of their bytes: a run keeps over a hundred frames), and how many rectangles the frames
+// presented in all.
+struct FrameRecord {
+    std::vector<uint64_t> window, backBuffer;
+    std::vector<uint64_t> presented;
+    uint8_t firstWindowByte = 0;   // of the white frame
+};
+
+uint64_t Fnv1a(const uint8_t* bytes, size_t size) {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
+// A black full-screen sprite faded from level 255 to 0 over the cleared screen, then
+// copied opaque and filled white, then covered in part by a small red sprite, then repainted at the port's
+// request.  With `forget`, the sprite's picture is made unknown before every frame, so
+// every frame is painted and presented in full: the reference.
+constexpr int kFadeStep = 32;
+constexpr size_t kFadeFrames = 9;   // 255, 223, … 31, 0
+
+void RecordFade(bool forget, FrameRecord& record) {
+    ASSERT_NO_FATAL_FAILURE(test_common::StartHeadless({}, true));
+    {
+        DxScreenSurface32 screen;
+        ASSERT_TRUE(screen.CreateBackBuffer(800, 600));
+        PaintContext context = screen.MakePaintContext(nullptr);
+        auto* stage = new DxSurfaceSprite32(800, 600);
+        stage->Fill(nullptr, 0x000000, 255);
+        screen.AddChild(stage);
+        auto frame = [&] {
+            if (forget) (void)stage->Bits();
+            screen.Draw(context);
+            std::vector<uint8_t> pixels;
+            int width = 0, height = 0;
+            ASSERT_TRUE(port::CaptureScreen(pixels, width, height));
+            record.window.push_back(Fnv1a(pixels.data(), pixels.size()));
+            record.firstWindowByte = pixels[0];
+            const DxSurface32* back = screen.BackBuffer();
+            record.backBuffer.push_back(Fnv1a(back->Bits(), back->Pitch() * back->Height()));
+            record.presented.push_back(screen.PresentedRects());
+        };
+        for (int level = 255;; level = std::max(level - kFadeStep, 0)) {
+            BLTPARAMS fade{};
+            fade.flags = BLT_OPACITY;
+            fade.level = static_cast<int16_t>(level);
+            stage->SetParams(fade);
+            ASSERT_NO_FATAL_FAILURE(frame());
+            if (level == 0) break;
+        }
+        stage->SetParams(BLTPARAMS{});
+        stage->Fill(nullptr, 0xFFFFFF, 255);
+        ASSERT_NO_FATAL_FAILURE(frame());
+        EXPECT_EQ(record.firstWindowByte, 0xFF) << "white on the window";
+        auto* spot = new DxSurfaceSprite32(40, 30);
+        spot->Fill(nullptr, 0xFF0000, 255);
+        spot->SetPosition(100, 200);
+        screen.AddChild(spot);
+        ASSERT_NO_FATAL_FAILURE(frame());
+        ASSERT_NO_FATAL_FAILURE(frame());   // nothing changed
+        screen.PaintNow(port::Rect{0, 0, 800, 600});
+        ASSERT_NO_FATAL_FAILURE(frame());
+    }
+    port::Stop();
+}
+
+// A frame known to come out as the window shows it already is neither repainted nor
+// presented; every frame still looks exactly as when it is painted, and a change shows.
+TEST(ScreenSurface, APlainPictureHeldIsNotPresentedAgain) {
+    FrameRecord known, painted;
+    ASSERT_NO_FATAL_FAILURE(RecordFade(false, known));
+    ASSERT_NO_FATAL_FAILURE(RecordFade(true, painted));
+    ASSERT_EQ(known.window.size(), painted.window.size());
+    const size_t fadeFrames = kFadeFrames, white = fadeFrames, spot = white + 1, idle = spot + 1, exposed = idle + 1;
+    ASSERT_EQ(known.window.size(), exposed + 1);
+    for (size_t i = 0; i < known.window.size(); ++i) {
+        EXPECT_EQ(known.window[i], painted.window[i]) << "the window differs after frame " << i;
+        EXPECT_EQ(known.backBuffer[i], painted.backBuffer[i]) << "the back buffer differs after frame " << i;
+    }
+    EXPECT_EQ(painted.presented[fadeFrames - 1], fadeFrames) << "the reference presents every frame of the fade";
+    EXPECT_EQ(known.presented[0], 1u) << "the first frame shows the black picture";
+    EXPECT_EQ(known.presented[fadeFrames - 2], 1u) << "black faded over black is not presented again";
+    // Level 0 draws nothing: the cleared pixels (alpha 0) are not the black picture's.
+    EXPECT_EQ(known.presented[fadeFrames - 1], 2u) << "the last level leaves the cleared screen";
+    EXPECT_EQ(known.presented[white], 3u) << "the white picture is presented";
+    EXPECT_EQ(known.presented[spot], 4u) << "the spot over it is presented";
+    EXPECT_EQ(known.presented[idle], 4u) << "a frame without change presents nothing";
+    EXPECT_EQ(known.presented[exposed], 5u) << "what the port asks for again is presented";
 }
 
 }  // namespace

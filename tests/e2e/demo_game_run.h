@@ -118,4 +118,32 @@ inline int InkPixels(DxDraw::DxSurface32& picture, int left, int top, int right,
     return count;
 }
 
+// Pixels whose colour differs between two screenshots of the same size, within the
+// rectangle [left, right) x [top, bottom) (the whole screen by default).
+inline int DifferentPixels(DxDraw::DxSurface32& a, DxDraw::DxSurface32& b, int left = 0, int top = 0,
+                           int right = 800, int bottom = 600) {
+    int count = 0;
+    for (int y = top; y < bottom && y < a.Height() && y < b.Height(); ++y)
+        for (int x = left; x < right && x < a.Width() && x < b.Width(); ++x) {
+            const uint8_t *p = a.PixelAddress(x, y), *q = b.PixelAddress(x, y);
+            count += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+        }
+    return count;
+}
+
+// The average red, green and blue of a rectangle of a screenshot.
+struct Colour {
+    double r = 0, g = 0, b = 0;
+};
+inline Colour AverageColour(DxDraw::DxSurface32& picture, int left, int top, int right, int bottom) {
+    Colour sum;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const uint8_t* p = picture.PixelAddress(x, y);
+            sum.b += p[0], sum.g += p[1], sum.r += p[2];
+        }
+    const double n = double(right - left) * (bottom - top);
+    return Colour{sum.r / n, sum.g / n, sum.b / n};
+}
+
 }  // namespace e2e

@@ -22,10 +22,19 @@ namespace fs = std::filesystem;
 using e2e::kGame;
 using Outcome = e2e::DemoRun;
 
-// Plays the demo game headless with the input script `input`, in a fresh `dir`.
-Outcome PlayDemo(const fs::path& dir, const std::string& input) {
+// Settings for runs that check where the story goes rather than how it looks on the way:
+// the fastest text speed draws each message at once instead of a character a frame, and
+// fast graphics show pictures without their fades.  The runs pass the same pages and
+// waits in far fewer frames.
+constexpr char kInstantText[] = "MessageWait=0\n";
+constexpr char kInstantTextAndPictures[] = "MessageWait=0\nDisplaySpeed=1\n";
+
+// Plays the demo game headless with the input script `input`, in a fresh `dir`, with the
+// INI lines `settings` (none: the defaults).
+Outcome PlayDemo(const fs::path& dir, const std::string& input, const char* settings = "") {
     fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::create_directories(dir / "user");
+    std::ofstream(dir / "user" / "tamsel.ini") << "[tamsel]\n" << settings;
     return e2e::PlayDemoGame(dir, "run", input, dir / "user", "", 300);
 }
 
@@ -97,7 +106,8 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
         EXPECT_GT(FrameOf(line), storyBegin);
         EXPECT_LT(FrameOf(line), storyEnd);
     }
-    EXPECT_EQ(scenes, (std::vector<std::string>{R"("SC01")", R"("SC02")", R"("SC03")", R"("SC04")"}));
+    EXPECT_EQ(scenes, (std::vector<std::string>{R"("SC01")", R"("SC02")", R"("SC03")", R"("SC04")", R"("SC05")",
+                                                 R"("SC06")"}));
 
     // Each kind of command the story uses left its trace inside the story.
     auto inStory = [&](const std::string& ev, const std::string& field, const std::string& value) {
@@ -123,11 +133,12 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
 
 // A player who takes line `first` of the lighthouse room's choice, line `second` of the
 // lantern release's and the turn screen's button at x `routeX`: each choice waits while
-// the clicks at (10, 10) pass it by, until the one click on its line.
+// the clicks at (10, 10) pass it by, until the one click on its line.  The story has
+// fewer than 100 pages between two of these choices (and from the last to its end).
 std::string TakingBranches(int first, int second, int routeX) {
     std::string input = "sync\nanswer ok\nclick 600 360\n";
     auto passBy = [&input] {
-        for (int i = 0; i < 80; ++i) input += "sync\nclick 10 10\n";
+        for (int i = 0; i < 100; ++i) input += "sync\nclick 10 10\n";
     };
     passBy();
     input += "sync\nclick 400 " + std::to_string(168 + 42 * first) + "\n";
@@ -141,7 +152,8 @@ std::string TakingBranches(int first, int second, int routeX) {
 
 // Every line of both choices and every route of the turn screen, each run checked from
 // its trace: the line chosen, its page, the pages meeting again, the route's value and
-// page, the story's end.
+// page, and the ending the first choice leads to: climbing the lighthouse ends with END
+// and its roll, waiting below with END1 (no roll).
 TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
     struct Case {
         int first, second;
@@ -164,7 +176,7 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "/" + std::to_string(c.second) + " → " + std::to_string(c.value));
         const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-branches-" + std::to_string(getpid()));
-        const Outcome run = PlayDemo(dir, TakingBranches(c.first, c.second, c.routeX));
+        const Outcome run = PlayDemo(dir, TakingBranches(c.first, c.second, c.routeX), kInstantTextAndPictures);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         const std::string firstChoice = std::string(R"("chosen":)") + std::to_string(c.first) + R"(,"label":")" +
                                         (c.first == 0 ? "C2_CLIMB" : "C2_STAY") + "\"";
@@ -189,45 +201,73 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
         EXPECT_LT(secondPage, turn);
         EXPECT_NE(run.trace.find(std::string(R"("text":")") + c.routeText, turn), std::string::npos) << "the route's page";
         EXPECT_NE(run.trace.find(R"("text":"翌朝。)", turn), std::string::npos) << "the routes meet at the morning";
-        EXPECT_NE(run.trace.find(R"("ev":"ending")", turn), std::string::npos) << "and the story ends";
+        const size_t end = run.trace.find(R"("ev":"ending")", turn);
+        ASSERT_NE(end, std::string::npos) << "and the story ends";
+        const std::string endingLine = run.trace.substr(end, run.trace.find('}', end) - end);
+        EXPECT_NE(endingLine.find(c.first == 0 ? R"("roll":true)" : R"("roll":false)"), std::string::npos) << endingLine;
+        const size_t lastPage = run.trace.rfind(c.first == 0 ? "この町での毎日が" : "遠ざかる灯台を", end);
+        EXPECT_TRUE(lastPage != std::string::npos && lastPage > turn) << "the ending's last page";
         fs::remove_all(dir);
     }
 }
 
 // "タイトルに戻る" from the menu during each wait of the pictures, the choice and the turn
 // screen: the wait removes what it made and passes the request on, the game is back at
-// the title, and a new game starts from there (without skipping the prologue).  The points are reached with clicks on the
-// first line of a choice (400, 160), which also take the choices, and then frames: after
-// 31 clicks the turn screen begins (its fade to black, the banner's fade in, hold, fade
-// out and last hold, then the buttons); after 1 click the second picture fades in over
-// 129 frames; 80 clicks at (10, 10) leave the game waiting at the first choice.
+// the title, and a new game starts from there (without skipping the prologue).  The
+// points are reached from the first page and then frames: after its click the second
+// picture fades in over 129 frames; 80 clicks at (10, 10) leave the game waiting at the
+// first choice; the debug window's jump to ROUTES (taken when the first page ends) starts
+// the turn screen: its fade to black, the banner's fade in, hold, fade out and last hold,
+// then the buttons.  The last message drawn before the request, and the jump, show that
+// each run got where it meant to.
 TEST(DemoRun, BackToTheTitleFromTheMenuDuringEachWait) {
     struct Case {
         const char* wait;
-        int clicks;
-        int clickY;
+        std::string reach;      // the input from the first page on
         int frames;
+        const char* lastText;   // the start of the last message drawn, as the trace writes it
     };
+    std::string toTheChoice;
+    for (int i = 0; i < 80; ++i) toTheChoice += "sync\nclick 10 10\n";
+    const std::string toTheTurn =
+        "sync\nmenu 40013\nsync\ndialog set label ROUTES\ndialog press ジャンプ\nsync\nclick 400 160\n";
+    const char* kFirstPage = "潮の匂いで目が覚めた。";
+    const char* kFirstChoice = R"(【リオ】\n「で、灯台の上まで登ってみるか？」)";
     const Case cases[] = {
-        {"the cross-fade of a picture", 1, 160, 40},   {"the choice", 80, 10, 2},
-        {"the turn screen's fade to black", 31, 160, 60}, {"the banner's fade in", 31, 160, 140},
-        {"the banner's hold", 31, 160, 200},          {"the banner's fade out", 31, 160, 280},
-        {"the hold after the banner", 31, 160, 300},   {"the route buttons", 31, 160, 400},
+        {"the cross-fade of a picture", "sync\nclick 400 160\n", 40, kFirstPage},
+        {"the choice", toTheChoice, 2, kFirstChoice},
+        {"the turn screen's fade to black", toTheTurn, 60, kFirstPage},
+        {"the banner's fade in", toTheTurn, 140, kFirstPage},
+        {"the banner's hold", toTheTurn, 200, kFirstPage},
+        {"the banner's fade out", toTheTurn, 280, kFirstPage},
+        {"the hold after the banner", toTheTurn, 300, kFirstPage},
+        {"the route buttons", toTheTurn, 400, kFirstPage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wait);
-        std::string input = "sync\nanswer ok\nclick 600 360\n";
-        for (int i = 0; i < c.clicks; ++i) input += "sync\nclick " + std::string(c.clickY == 10 ? "10 10" : "400 160") + "\n";
+        const std::string input = "sync\nanswer ok\nclick 600 360\n" + c.reach;
         // Back at the title: "はじめから", then "いいえ" to the question whether to skip the
         // prologue, and the first page.
-        input += "frames " + std::to_string(c.frames) + "\nmenu 40003\nsync\nclick 640 368\nsync\nclick 460 210\nsync\n";
+        const std::string back = "frames " + std::to_string(c.frames) +
+                                 "\nmenu 40003\nsync\nclick 640 368\nsync\nclick 460 210\nsync\n";
         const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-menu-" + std::to_string(getpid()));
-        const Outcome run = PlayDemo(dir, input);
+        const bool jumps = c.reach == toTheTurn;
+        const Outcome run = PlayDemo(dir, input + back, jumps ? "MessageWait=0\nOptions=-D\n" : kInstantText);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        const size_t back = run.trace.find(R"("file":"_start.txt","mode":1})");
-        ASSERT_NE(back, std::string::npos) << "back at the title:\n" << run.trace.substr(run.trace.size() > 3000 ? run.trace.size() - 3000 : 0);
-        EXPECT_NE(run.trace.find(R"("ev":"title","frame":)", back), std::string::npos) << "the title answered again";
-        EXPECT_NE(run.trace.find(R"("ev":"text")", back), std::string::npos) << "and a new game plays";
+        const size_t title = run.trace.find(R"("file":"_start.txt","mode":1})");
+        ASSERT_NE(title, std::string::npos) << "back at the title:\n" << run.trace.substr(run.trace.size() > 3000 ? run.trace.size() - 3000 : 0);
+        const size_t lastText = run.trace.rfind(R"("ev":"text")", title);
+        ASSERT_NE(lastText, std::string::npos);
+        EXPECT_NE(run.trace.substr(lastText, title - lastText).find(std::string(R"("text":")") + c.lastText),
+                  std::string::npos)
+            << "the request came elsewhere: " << run.trace.substr(lastText, 160);
+        EXPECT_EQ(run.trace.substr(0, title).find(R"("ev":"turn")"), std::string::npos) << "no route was taken";
+        if (jumps) {
+            EXPECT_NE(run.trace.substr(0, title).find(R"("name":"debug","open":false,"result":0)"), std::string::npos)
+                << "the jump to the turn screen was asked for";
+        }
+        EXPECT_NE(run.trace.find(R"("ev":"title","frame":)", title), std::string::npos) << "the title answered again";
+        EXPECT_NE(run.trace.find(R"("ev":"text")", title), std::string::npos) << "and a new game plays";
         EXPECT_EQ(run.err.find("Assert"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("Error"), std::string::npos) << run.err;
         fs::remove_all(dir);

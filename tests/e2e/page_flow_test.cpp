@@ -6,6 +6,8 @@
 // the back log's shade.
 #include <gtest/gtest.h>
 
+#include "demo_game_run.h"
+
 #include <unistd.h>
 
 #include <cmath>
@@ -17,13 +19,10 @@
 
 #include "dxdraw/dxsurface.h"
 #include "lib/ref.h"
-#include "lib/text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
 
 // The button column of the message window (screen coordinates of each button's middle).
 constexpr int kButtonX = 776;
@@ -31,19 +30,13 @@ constexpr int kLogY = 452, kSkipY = 476, kAutoY = 500, kSaveY = 524;
 // Clicks (30 frames apart) while Ctrl is held: the skipping ends in the lighthouse night.
 constexpr int kCtrlClicks = 18;
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The player: starts a new game from the title, reads two pages, looks at the third with
 // the pointer on the save button, turns auto mode on and, clicking now and then, off
 // again; skips a little with the skip button until clicks stop it; then holds Ctrl to
 // skip most of the story (clicking the first item of each choice on the way), lets go
 // in the lighthouse night after more than 60 messages, opens the back log, clicks down the
-// column of faces and then beside them, scrolls, leaves with a right click and plays on.
+// column of faces and then beside them, scrolls, leaves with a right click and skips on
+// to the end.
 std::string PlayerScript(const fs::path& dir, int ctrlClicks) {
     auto shot = [&](const char* name) { return "shot " + (dir / name).string() + "\n"; };
     std::ostringstream in;
@@ -60,39 +53,20 @@ std::string PlayerScript(const fs::path& dir, int ctrlClicks) {
     // Down the column of faces a line at a time (each face hit plays its voice), then
     // beside them (which stops it).
     for (int y = 12; y < 600; y += 24) in << "click 48 " << y << "\nframes 2\n";
-    in << "click 400 300\nframes 2\nwheel 1\nframes 2\nrclick 400 300\n";
+    // The rest of the story skipped with Ctrl held (each page drawn at once), the turn
+    // screen's button and the ending's waits clicked on the way.
+    in << "click 400 300\nframes 2\nwheel 1\nframes 2\nrclick 400 300\nsync\npress LCtrl\n";
     for (int i = 0; i < 300; ++i) in << (i % 2 == 0 ? "sync\nclick 400 160\n" : "sync\nclick 300 300\n");
+    in << "release LCtrl\n";
     return in.str();
 }
 
-struct Outcome {
-    int exitCode = -1;
-    std::string trace, err;
-};
-
-Outcome Play(const fs::path& dir, int ctrlClicks) {
+e2e::DemoRun Play(const fs::path& dir, int ctrlClicks) {
     fs::remove_all(dir);
     fs::create_directories(dir / "user");
     // Skipping shows the skip button on unread pages too, so the first play can skip.
     std::ofstream(dir / "user" / "tamsel.ini") << "[tamsel]\nTextSkip1=0\n";
-    std::ofstream(dir / "in.txt") << PlayerScript(dir, ctrlClicks);
-    const std::string command = "timeout 300 " TAMSEL_BINARY_DIR "/tamsel --headless --game '" + kGame.string() +
-                                "' --user-dir '" + (dir / "user").string() + "' --input '" +
-                                (dir / "in.txt").string() + "' --trace '" + (dir / "trace.jsonl").string() +
-                                "' >/dev/null 2>'" + (dir / "err").string() + "'; echo $? > '" +
-                                (dir / "code").string() + "'";
-    Outcome run;
-    if (std::system(command.c_str()) != 0) return run;
-    std::ifstream(dir / "code") >> run.exitCode;
-    run.trace = Slurp(dir / "trace.jsonl");
-    run.err = Slurp(dir / "err");
-    return run;
-}
-
-lib::Ref<DxDraw::DxSurface32> Screenshot(const fs::path& file) {
-    lib::Ref<DxDraw::DxSurface32> picture(new DxDraw::DxSurface32());
-    if (!picture->LoadFromArchive(nullptr, lib::Utf8ToUtf16(file.string()))) picture.Reset();
-    return picture;
+    return e2e::PlayDemoGame(dir, "pages", PlayerScript(dir, ctrlClicks), dir / "user", "", 300);
 }
 
 struct Average {
@@ -129,9 +103,9 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 TEST(PageFlow, AutoSkipAndTheBacklogOfTheDemoGame) {
-    ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
+    ASSERT_TRUE(fs::exists(e2e::kGame / "system.saf")) << "the default build packs the demo game into " << e2e::kGame;
     const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-pages-" + std::to_string(getpid()));
-    const Outcome run = Play(dir, kCtrlClicks);
+    const e2e::DemoRun run = Play(dir, kCtrlClicks);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string& trace = run.trace;
 
@@ -159,11 +133,11 @@ TEST(PageFlow, AutoSkipAndTheBacklogOfTheDemoGame) {
         << "a click beside the faces stopped it:\n" << inLog;
     EXPECT_NE(trace.find(R"("ev":"ending")"), std::string::npos) << "the story ran to its end";
 
-    auto typing = Screenshot(dir / "typing.png");
-    auto page = Screenshot(dir / "page.png");
-    auto lit = Screenshot(dir / "lit.png");
-    auto beforeLog = Screenshot(dir / "before_log.png");
-    auto log = Screenshot(dir / "log.png");
+    auto typing = e2e::Screenshot(dir / "typing.png");
+    auto page = e2e::Screenshot(dir / "page.png");
+    auto lit = e2e::Screenshot(dir / "lit.png");
+    auto beforeLog = e2e::Screenshot(dir / "before_log.png");
+    auto log = e2e::Screenshot(dir / "log.png");
     ASSERT_TRUE(typing && page && lit && beforeLog && log);
     // Ink in the text area (8, 444)–(776, 584) while the page types.
     EXPECT_GT(WhitePixels(*typing, 8, 444, 740, 584), 100);

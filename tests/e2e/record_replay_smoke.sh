@@ -95,7 +95,9 @@ grep -q '^press RButton' "$work/recorded.in" || fail "the recording holds no rig
 timeout 120 "$tamsel" --headless --game "$game" --user-dir "$work/replay-user" --input "$work/recorded.in" \
   --trace "$work/replay.jsonl" >/dev/null 2>"$work/replay.err" || fail "the replay ended with code $?"
 
-without_frames() { sed -E 's/,"frame":[0-9]+//' "$1"; }
+# The menu bar's rows (`menu_rows`, `menu_row`) are told only where a bar is drawn: the
+# window run has them, the headless replay cannot.
+without_frames() { grep -v '^{"ev":"menu_row' "$1" | sed -E 's/,"frame":[0-9]+//'; }
 if ! diff <(without_frames "$trace") <(without_frames "$work/replay.jsonl") >"$work/trace.diff"; then
   cat "$work/trace.diff" >&2
   fail "the replay's trace differs from the window run's (< window, > replay)"

@@ -6,9 +6,10 @@
 // replay screen.
 #include <gtest/gtest.h>
 
+#include "demo_game_run.h"
+
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,58 +20,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGame = fs::path(TAMSEL_BINARY_DIR) / "game";
-
 // Places of the demo game's title menu (TitleMenuPos 520, 300): item i's middle.
 std::string ItemClick(int row) { return "click 640 " + std::to_string(300 + 48 * row + 20) + "\n"; }
 
-struct GameRun {
-    int exitCode = -1;
-    std::vector<std::string> trace;   // the lines
-    std::string err;
+// A run of the demo game with its trace cut into lines.
+struct GameRun : e2e::DemoRun {
+    std::vector<std::string> lines;
 };
 
 class TitleScreensE2E : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
+        ASSERT_TRUE(fs::exists(e2e::kGame / "system.saf")) << "the default build packs the demo game into " << e2e::kGame;
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
     void TearDown() override { if (!HasFailure()) fs::remove_all(m_dir); }
 
     GameRun Play(const std::string& name, const std::string& input) {
-        std::ofstream(m_dir / (name + ".in")) << input;
-        const fs::path trace = m_dir / (name + ".jsonl"), err = m_dir / (name + ".err"), code = m_dir / (name + ".code");
-        const std::string command = "cd '" + m_dir.string() + "' && timeout 300 " TAMSEL_BINARY_DIR
-                                    "/tamsel --headless --game '" + kGame.string() + "' --user-dir '" +
-                                    (m_dir / "user").string() + "' --input '" + (m_dir / (name + ".in")).string() +
-                                    "' --trace '" + trace.string() + "' >/dev/null 2>'" + err.string() +
-                                    "'; echo $? > '" + code.string() + "'";
-        GameRun run;
-        if (std::system(command.c_str()) != 0) return run;
-        std::ifstream(code) >> run.exitCode;
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);) run.trace.push_back(line);
-        std::stringstream text;
-        text << std::ifstream(err).rdbuf();
-        run.err = text.str();
+        GameRun run{e2e::PlayDemoGame(m_dir, name, input, m_dir / "user", "", 300), {}};
+        std::istringstream trace(run.trace);
+        for (std::string line; std::getline(trace, line);) run.lines.push_back(line);
         return run;
     }
+    // The input script's line that saves a screenshot as `name` in the test's folder.
+    std::string Shot(const std::string& name) const { return "shot " + (m_dir / name).string() + "\n"; }
     // The index of the first line from `from` on holding every one of `parts`, or −1.
     static int Find(const GameRun& run, std::initializer_list<const char*> parts, int from = 0) {
-        for (int i = from; i < int(run.trace.size()); ++i) {
+        for (int i = from; i < int(run.lines.size()); ++i) {
             bool all = true;
-            for (const char* part : parts) all &= run.trace[i].find(part) != std::string::npos;
+            for (const char* part : parts) all &= run.lines[i].find(part) != std::string::npos;
             if (all) return i;
         }
         return -1;
     }
-    static std::string All(const GameRun& run) {
-        std::string all;
-        for (const std::string& line : run.trace) all += line + "\n";
-        return all + run.err;
-    }
+    static std::string All(const GameRun& run) { return run.trace + run.err; }
     // A PNG of the screen written by `shot`, with its size from the header.
     void ExpectScreenshot(const std::string& name) {
         std::ifstream png(m_dir / name, std::ios::binary);
@@ -90,11 +74,12 @@ protected:
 
 TEST_F(TitleScreensE2E, LogoTitleManualMenusAlbumReplayThenTheStoryAndAReplayedScene) {
     // 1. The screens, then quit.
-    const std::string screens = "sync\nmove 640 368\nframes 2\nshot title_lit.png\n" + ItemClick(0) +
-                                "sync\nshot manual.png\nclick 650 550\nsync\nclick 580 550\nsync\nrclick 400 300\nsync\n" +
+    const std::string screens = "sync\nmove 640 368\nframes 2\n" + Shot("title_lit.png") + ItemClick(0) + "sync\n" +
+                                Shot("manual.png") + "click 650 550\nsync\nclick 580 550\nsync\nrclick 400 300\nsync\n" +
                                 ItemClick(3) + "sync\nrclick 400 300\nsync\n" + ItemClick(4) + "sync\n" + ItemClick(0) +
-                                "sync\nshot album.png\nrclick 400 300\nsync\n" + ItemClick(1) +
-                                "sync\nshot replay.png\nrclick 400 300\nsync\nrclick 400 300\nsync\n" + ItemClick(5) + "frames 40\n";
+                                "sync\n" + Shot("album.png") + "rclick 400 300\nsync\n" + ItemClick(1) + "sync\n" +
+                                Shot("replay.png") + "rclick 400 300\nsync\nrclick 400 300\nsync\n" + ItemClick(5) +
+                                "frames 40\n";
     const GameRun first = Play("screens", screens);
     ASSERT_EQ(first.exitCode, 0) << All(first);
     EXPECT_GE(Find(first, {R"("ev":"scenario")", R"("mode":0})"}), 0) << All(first);
@@ -109,10 +94,13 @@ TEST_F(TitleScreensE2E, LogoTitleManualMenusAlbumReplayThenTheStoryAndAReplayedS
     EXPECT_LT(Find(first, {R"("ev":"msgbox")"}), 0) << "no picture was missing: " << All(first);
     for (const char* shot : {"title_lit.png", "manual.png", "album.png", "replay.png"}) ExpectScreenshot(shot);
 
-    // 2. The story from "start", clicking at every wait above the message window, at
-    // heights that meet every choice's lines and the turn screen's buttons in turn.
-    std::string story = "sync\n" + ItemClick(1);
-    for (int i = 0; i < 700; ++i) story += "sync\nclick 300 " + std::to_string(150 + i % 7 * 30) + "\n";
+    // 2. The story from "start", skipped with Ctrl held and clicking at every wait above
+    // the message window, in turn on the first line of a choice (300, 160) and on the
+    // turn screen's middle button (300, 300): climbing the lighthouse at the first choice
+    // leads to the ending with the roll.
+    std::string story = "sync\n" + ItemClick(1) + "press LCtrl\n";
+    for (int i = 0; i < 700; ++i) story += i % 2 == 0 ? "sync\nclick 300 160\n" : "sync\nclick 300 300\n";
+    story += "release LCtrl\n";
     const GameRun second = Play("story", story);
     const int started = Find(second, {R"("ev":"title")", R"("result":1})"});
     ASSERT_GE(started, 0) << All(second);
@@ -120,7 +108,7 @@ TEST_F(TitleScreensE2E, LogoTitleManualMenusAlbumReplayThenTheStoryAndAReplayedS
     EXPECT_GT(Find(second, {R"("ev":"scene")", R"("name":"SC01")"}, started), started) << "SC01 unlocked";
     const int ending = Find(second, {R"("ev":"ending")"}, started);
     if (ending >= 0) {
-        EXPECT_NE(second.trace[ending].find(R"("roll":true)"), std::string::npos) << second.trace[ending];
+        EXPECT_NE(second.lines[ending].find(R"("roll":true)"), std::string::npos) << second.lines[ending];
         EXPECT_GT(Find(second, {R"("mode":1})"}, ending), ending) << "back to the title after the roll";
     } else {
         EXPECT_NE(second.err.find("このコマンドはこのゲームではまだ使えません。"), std::string::npos)
@@ -129,9 +117,9 @@ TEST_F(TitleScreensE2E, LogoTitleManualMenusAlbumReplayThenTheStoryAndAReplayedS
 
     // 3. The album with the pictures the story showed (EVA is the first thumbnail), then
     // the replay of SC01 (unlocked by the story), played to its SED, back to the page.
-    std::string replay = "sync\n" + ItemClick(4) + "sync\n" + ItemClick(0) +
-                         "sync\nshot album_played.png\nclick 150 180\nsync\nshot album_view.png\nrclick 400 300\n"
-                         "sync\nrclick 400 300\nsync\n" + ItemClick(1) + "sync\nclick 150 180\n";
+    std::string replay = "sync\n" + ItemClick(4) + "sync\n" + ItemClick(0) + "sync\n" + Shot("album_played.png") +
+                         "click 150 180\nsync\n" + Shot("album_view.png") + "rclick 400 300\nsync\nrclick 400 300\nsync\n" +
+                         ItemClick(1) + "sync\nclick 150 180\n";
     for (int i = 0; i < 40; ++i) replay += "sync\nclick 400 300\n";
     replay += "sync\nrclick 400 300\nsync\nrclick 400 300\nsync\n" + ItemClick(5) + "frames 40\n";
     const GameRun third = Play("replay", replay);

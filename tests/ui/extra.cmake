@@ -1,17 +1,16 @@
-# The save dialog's view under a private Xvfb: the modal window, the preview texture, the
-# list's fixed-pitch face.  Labelled `smoke`: it needs Xvfb.
-add_executable(ui_save_dialog_smoke ${CMAKE_CURRENT_LIST_DIR}/save_dialog_smoke.cpp)
-target_compile_options(ui_save_dialog_smoke PRIVATE ${TAMSEL_WARNINGS})
-target_link_libraries(ui_save_dialog_smoke PRIVATE tamsel_ui)
-add_test(NAME ui.save_dialog_smoke
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/save_dialog_smoke.sh $<TARGET_FILE:ui_save_dialog_smoke>)
-set_tests_properties(ui.save_dialog_smoke PROPERTIES LABELS smoke TIMEOUT 120)
+# The dialog views under a private Xvfb (tests/ui/view_smoke.sh), labelled `smoke`: they
+# need Xvfb.  Each program shares view_smoke.cpp (checks, frames, the display read back).
+#   ui.save_dialog_smoke       the modal window, the preview texture, the list's fixed-pitch face;
+#   ui.settings_dialogs_smoke  the colour preview, the hero name edit fed by SDL's text
+#                              input and composition events.
+function(tamsel_view_smoke name title)
+  add_executable(ui_${name} ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp ${CMAKE_CURRENT_LIST_DIR}/view_smoke.cpp)
+  target_compile_options(ui_${name} PRIVATE ${TAMSEL_WARNINGS})
+  target_link_libraries(ui_${name} PRIVATE tamsel_ui ${ARGN})
+  add_test(NAME ui.${name}
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/view_smoke.sh "${title}" $<TARGET_FILE:ui_${name}>)
+  set_tests_properties(ui.${name} PROPERTIES LABELS smoke TIMEOUT 120)
+endfunction()
 
-# The settings dialogs' views under a private Xvfb: the colour preview, the hero name edit
-# fed by SDL's text input and composition events.  Labelled `smoke`: it needs Xvfb.
-add_executable(ui_settings_dialogs_smoke ${CMAKE_CURRENT_LIST_DIR}/settings_dialogs_smoke.cpp)
-target_compile_options(ui_settings_dialogs_smoke PRIVATE ${TAMSEL_WARNINGS})
-target_link_libraries(ui_settings_dialogs_smoke PRIVATE tamsel_ui PkgConfig::SDL2)
-add_test(NAME ui.settings_dialogs_smoke
-  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/settings_dialogs_smoke.sh $<TARGET_FILE:ui_settings_dialogs_smoke>)
-set_tests_properties(ui.settings_dialogs_smoke PROPERTIES LABELS smoke TIMEOUT 120)
+tamsel_view_smoke(save_dialog_smoke "save dialog smoke")
+tamsel_view_smoke(settings_dialogs_smoke "settings dialogs smoke" PkgConfig::SDL2)

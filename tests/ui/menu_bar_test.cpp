@@ -85,6 +85,42 @@ TEST_F(NullImGui, ClickOpensThePopupAndChoosesACommandButNotAGreyedOne) {
     EXPECT_EQ(Click(30, view.Height() + line * 0.5f, draw), 40003);
 }
 
+// The rows the view reports are where the pointer chooses them: the centre of each
+// enabled row sends its command, of the grey row nothing; the rows settle once a popup
+// has stopped appearing, and a popup's own row says whether it is open.
+TEST_F(NullImGui, TheReportedRowsAreWhereThePointerChoosesThem) {
+    MenuBarView view;
+    view.SetMenu(TestMenu(), 1);
+    auto draw = [&] { return view.Draw(); };
+    Frame(400, 300, false, draw);
+    Frame(400, 300, false, draw);
+    ASSERT_EQ(view.Rows().size(), 1u);
+    EXPECT_TRUE(view.RowsSettled());
+    const MenuRow title = view.Rows()[0];
+    EXPECT_EQ(title.label, "シナリオ");
+    EXPECT_FALSE(title.open);
+    struct Case {
+        int id;
+        int sent;
+    };
+    for (const Case& c : {Case{40010, 0}, Case{40003, 40003}}) {
+        if (view.Rows().size() == 1) Click(title.x + title.width / 2.0f, title.y + title.height / 2.0f, draw);
+        for (int i = 0; i < 3 && !view.RowsSettled(); ++i) Frame(title.x + 1.0f, title.y + 1.0f, false, draw);
+        ASSERT_TRUE(view.RowsSettled());
+        ASSERT_EQ(view.Rows().size(), 3u) << "the popup's two rows and its title";
+        const MenuRow* row = nullptr;
+        for (const MenuRow& each : view.Rows())
+            if (each.id == c.id) row = &each;
+        ASSERT_NE(row, nullptr) << c.id;
+        EXPECT_EQ(row->level, 1);
+        EXPECT_EQ(row->grayed, c.id == 40010);
+        EXPECT_TRUE(view.Rows().back().open) << "the popup's title row";
+        const MenuRow target = *row;
+        EXPECT_EQ(Click(target.x + target.width / 2.0f, target.y + target.height / 2.0f, draw), c.sent) << c.id;
+    }
+    EXPECT_EQ(view.Rows().size(), 1u) << "choosing closed the popup";
+}
+
 TEST_F(NullImGui, DriverDialogEndsWithTheSelectionOrCancel) {
     DriverDialogModel dialog({u"Display A", u"Display B"});
     DriverDialogView view(dialog);

@@ -2,9 +2,7 @@
 // in the game window, the preview shows the model's pixels through its texture, and the
 // slot list is drawn in the fixed-pitch face.  Prints one line per failed check and exits
 // 1 if any failed.
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include <imgui.h>
 
@@ -13,21 +11,14 @@
 #include "ui/save_dialog_view.h"
 #include "ui/view_stack.h"
 
-// Xlib after the game's headers: its macros (Expose, None, …) would rename their enums.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "view_smoke.h"
 
 namespace {
 
-int g_failures = 0;
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "save dialog smoke: FAILED: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
-
-constexpr int kW = 800, kH = 600;
+using view_smoke::Check;
+using view_smoke::kH;
+using view_smoke::kW;
+using view_smoke::Shown;
 
 // A model that only counts what the view asked of it.
 class CountingModel final : public ui::DialogModel {
@@ -42,50 +33,6 @@ protected:
     }
 };
 
-void PresentFrames(int count) {
-    std::vector<uint8_t> black(size_t(kW) * kH * 4);
-    const port::PixelView view{black.data(), kW, kH, kW * 4};
-    const port::Rect all{0, 0, kW, kH};
-    for (int i = 0; i < count; ++i) {
-        port::Present(view, &all, 1);
-        port::WaitNextFrame();
-    }
-}
-
-// What the X display shows (the game picture with the ImGui windows over it), as 0xRRGGBB
-// words, rows top-down.
-struct Shown {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
-};
-
-Shown CaptureDisplay() {
-    Shown screen;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return screen;
-    XSync(display, False);
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        screen.width = attributes.width;
-        screen.height = attributes.height;
-        for (int y = 0; y < screen.height; ++y)
-            for (int x = 0; x < screen.width; ++x) screen.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return screen;
-}
-
-int CountColour(const Shown& screen, uint32_t rgb) {
-    int count = 0;
-    for (uint32_t pixel : screen.pixels) count += pixel == rgb;
-    return count;
-}
-
 // The first row holding the colour, −1 when none does.
 int FirstRowOf(const Shown& screen, uint32_t rgb) {
     for (int y = 0; y < screen.height; ++y)
@@ -97,6 +44,7 @@ int FirstRowOf(const Shown& screen, uint32_t rgb) {
 }  // namespace
 
 int main() {
+    view_smoke::SetProgramName("save dialog smoke");
     Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
     Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
     auto* font = static_cast<ImFont*>(port::imgui_host::FixedPitchFont());
@@ -121,10 +69,10 @@ int main() {
     CountingModel model;
     ui::SaveDialogView view(model, screen);
     ui::PushView(view);
-    PresentFrames(4);
-    Shown shown = CaptureDisplay();
+    view_smoke::PresentFrames(4);
+    Shown shown = view_smoke::CaptureDisplay();
     Check(shown.width > 0, "the display is read back");
-    const int red = CountColour(shown, 0xFF0000), blue = CountColour(shown, 0x0000FF);
+    const int red = view_smoke::CountColour(shown, 0xFF0000), blue = view_smoke::CountColour(shown, 0x0000FF);
     Check(red >= 140 * 52 && red < 140 * 60, "the preview's red half is shown 1:1 (" + std::to_string(red) + ")");
     Check(blue >= 140 * 53 && blue < 140 * 60, "the preview's blue half is shown 1:1 (" + std::to_string(blue) + ")");
     Check(FirstRowOf(shown, 0xFF0000) >= 0 && FirstRowOf(shown, 0xFF0000) < FirstRowOf(shown, 0x0000FF),
@@ -132,11 +80,11 @@ int main() {
     // A new preview reaches the texture.
     screen.preview.assign(140 * 105, 0xFF00FF00u);
     ++screen.previewRevision;
-    PresentFrames(2);
-    shown = CaptureDisplay();
-    Check(CountColour(shown, 0x00FF00) >= 140 * 105, "the changed preview is shown");
+    view_smoke::PresentFrames(2);
+    shown = view_smoke::CaptureDisplay();
+    Check(view_smoke::CountColour(shown, 0x00FF00) >= 140 * 105, "the changed preview is shown");
     Check(model.presses == 0, "nothing was pressed without input");
     ui::RemoveView(view);
     port::Stop();
-    return g_failures ? 1 : 0;
+    return view_smoke::ExitStatus();
 }

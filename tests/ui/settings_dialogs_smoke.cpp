@@ -5,7 +5,6 @@
 // one line per failed check and exits 1 if any failed.
 #include <SDL.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,21 +14,13 @@
 #include "ui/system_settings_view.h"
 #include "ui/view_stack.h"
 
-// Xlib after the game's headers: its macros (Expose, None, …) would rename their enums.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "view_smoke.h"
 
 namespace {
 
-int g_failures = 0;
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "settings dialogs smoke: FAILED: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
-
-constexpr int kW = 800, kH = 600;
+using view_smoke::Check;
+using view_smoke::kH;
+using view_smoke::kW;
 
 // A model that keeps what the view asked of it.
 class RecordingModel final : public ui::DialogModel {
@@ -51,46 +42,6 @@ protected:
 private:
     const char* m_name;
 };
-
-// Presents frames, handing the window's events to the port (and so to ImGui) as the game
-// does, and carrying out the clicks the views queued.
-void PresentFrames(int count, ui::ActionQueue& actions) {
-    std::vector<uint8_t> black(size_t(kW) * kH * 4);
-    const port::PixelView view{black.data(), kW, kH, kW * 4};
-    const port::Rect all{0, 0, kW, kH};
-    for (int i = 0; i < count; ++i) {
-        port::Event event;
-        while (port::PollEvent(event)) {
-        }
-        port::Present(view, &all, 1);
-        port::WaitNextFrame();
-        actions.RunAll();
-    }
-}
-
-std::vector<uint32_t> CaptureDisplay() {
-    std::vector<uint32_t> pixels;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return pixels;
-    XSync(display, False);
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return pixels;
-}
-
-int CountColour(const std::vector<uint32_t>& pixels, uint32_t rgb) {
-    int count = 0;
-    for (uint32_t pixel : pixels) count += pixel == rgb;
-    return count;
-}
 
 void PushEditing(const char* text) {
     SDL_Event event{};
@@ -115,6 +66,7 @@ bool Has(const std::vector<std::string>& actions, const std::string& action) {
 }  // namespace
 
 int main() {
+    view_smoke::SetProgramName("settings dialogs smoke");
     Check(port::Start({port::BackendKind::Sdl, {}}), "the SDL backend starts");
     Check(port::OpenWindow(u"Orvessa 体験版", kW, kH), "the window opens");
 
@@ -127,8 +79,8 @@ int main() {
         ui::ActionQueue actions;
         ui::SystemSettingsView view(model, screen, actions);
         ui::PushView(view);
-        PresentFrames(4, actions);
-        const int magenta = CountColour(CaptureDisplay(), 0xFF00FF);
+        view_smoke::PresentFrames(4, &actions);
+        const int magenta = view_smoke::CountColour(view_smoke::CaptureDisplay(), 0xFF00FF);
         Check(magenta >= 56 * 56, "the colour preview shows the sliders' colour (" + std::to_string(magenta) + ")");
         Check(model.actions.empty(), "nothing was changed without input");
         ui::RemoveView(view);
@@ -143,23 +95,23 @@ int main() {
         ui::ActionQueue actions;
         ui::HeroNameView view(model, screen, actions);
         ui::PushView(view);
-        PresentFrames(3, actions);   // the family edit takes the focus as the dialog opens
-        const int whiteBefore = CountColour(CaptureDisplay(), 0xFFFFFF);
+        view_smoke::PresentFrames(3, &actions);   // the family edit takes the focus as the dialog opens
+        const int whiteBefore = view_smoke::CountColour(view_smoke::CaptureDisplay(), 0xFFFFFF);
         PushEditing("やまだ");
-        PresentFrames(2, actions);
-        const int whiteComposing = CountColour(CaptureDisplay(), 0xFFFFFF);
+        view_smoke::PresentFrames(2, &actions);
+        const int whiteComposing = view_smoke::CountColour(view_smoke::CaptureDisplay(), 0xFFFFFF);
         Check(whiteComposing > whiteBefore + 100, "the composition is drawn at the edit (" +
                                                       std::to_string(whiteBefore) + " -> " +
                                                       std::to_string(whiteComposing) + " white pixels)");
         Check(model.actions.empty(), "a composition does not enter the edit");
         PushEditing("");
         PushCommit("山田");
-        PresentFrames(3, actions);
+        view_smoke::PresentFrames(3, &actions);
         Check(Has(model.actions, "family=山田"), "the committed text entered the family edit");
-        const int whiteAfter = CountColour(CaptureDisplay(), 0xFFFFFF);
+        const int whiteAfter = view_smoke::CountColour(view_smoke::CaptureDisplay(), 0xFFFFFF);
         Check(whiteAfter < whiteComposing, "the composition is gone once committed");
         ui::RemoveView(view);
     }
     port::Stop();
-    return g_failures ? 1 : 0;
+    return view_smoke::ExitStatus();
 }

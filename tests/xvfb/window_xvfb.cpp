@@ -1,0 +1,189 @@
+// The game's window as a player handles it, on a private Xvfb: resized wider, taller and
+// to the whole screen (what a window manager's maximise does), the 800 × 600 picture read
+// back from the X root stays whole, with its aspect, centred in what the menu bar leaves,
+// and the bar keeps its height; the pointer put on a point of the picture reaches the game
+// as that game coordinate (the session recording's `move X Y`), and a click there acts
+// on it.  On a display of twice the usual density the window opens at twice the size.
+#include <gtest/gtest.h>
+
+#include "../common/scratch_folder.h"
+#include "menu_player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGameW = 800, kGameH = 600;
+
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The part of the window below the bar that is not black: the picture (the title's picture
+// has no black edge), the letterbox bars being black.
+Box PictureBox(const xvfb::Hand::Picture& screen, const xvfb::Hand::Placement& window, int bar) {
+    int left = window.width, top = window.height, right = -1, bottom = -1;
+    for (int y = bar; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x) {
+            if (screen.At(window.x + x, window.y + y) == 0) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    if (right < 0) return Box{};
+    return Box{left, top, right - left + 1, bottom - top + 1};
+}
+
+std::string Describe(const Box& box) {
+    return std::to_string(box.width) + "x" + std::to_string(box.height) + " at " + std::to_string(box.left) + "," +
+           std::to_string(box.top);
+}
+
+// The last `move X Y` of the session recording.
+std::optional<std::pair<int, int>> LastMove(const fs::path& recording) {
+    std::ifstream in(recording);
+    std::optional<std::pair<int, int>> last;
+    std::string line;
+    while (std::getline(in, line)) {
+        int x, y;
+        if (std::sscanf(line.c_str(), "move %d %d", &x, &y) == 2) last = std::make_pair(x, y);
+    }
+    return last;
+}
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Size {
+    const char* what;
+    int width, height;   // 0: the whole screen
+};
+
+TEST(WindowUnderX, ResizedOrMaximisedThePictureKeepsItsAspectAndTheBarItsHeightAndClicksMap) {
+    testing_common::ScratchFolder scratch("tamsel-xvfb");
+    xvfb::Server server(scratch.Path(), 1280, 800);
+    ASSERT_GE(server.Number(), 0) << server.Error();
+    xvfb::Hand hand(server);
+    ASSERT_TRUE(hand.HasTestExtension());
+    const fs::path recording = scratch / "session.in";
+    xvfb::Game game(server, scratch.Path(), {"--record", recording.string()});
+    const Window window = hand.WindowOf(game.Pid());
+    ASSERT_NE(window, 0u) << "the game's window did not appear; see " << game.LogPath();
+    xvfb::Trace& trace = game.TraceOf();
+    ASSERT_TRUE(trace.WaitFor(0, xvfb::Event("scenario"), 30000)) << "the title did not come";
+    xvfb::Player player(game, hand, window);
+    ASSERT_TRUE(player.AwaitRows(0, [](const xvfb::Rows& rows) { return !rows.empty(); }));
+
+    // On a display of the usual density the window opens at the game's size plus the bar.
+    const xvfb::Hand::Placement opened = hand.PlacementOf(window);
+    EXPECT_EQ(opened.width, kGameW);
+    const int bar = opened.height - kGameH;
+    ASSERT_GT(bar, 10) << "no room for the menu bar above the picture";
+    for (const xvfb::Row& row : player.CurrentRows())
+        EXPECT_LE(row.y + row.height, bar) << row.label << " reaches below the bar";
+    const uint32_t barColour = hand.CaptureRoot().At(opened.x + opened.width - 4, opened.y + bar / 2);
+
+    const Size sizes[] = {{"as opened", opened.width, opened.height},
+                          {"wider", 1200, 700},
+                          {"taller", 820, 780},
+                          {"maximised", 0, 0}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(size.what);
+        const int width = size.width ? size.width : 1280, height = size.height ? size.height : 800;
+        // At the screen's top left, so the whole window is on the screen read back.
+        XMoveResizeWindow(hand.Connection(), window, 0, 0, width, height);
+        XSync(hand.Connection(), False);
+        xvfb::Hand::Placement at;
+        ASSERT_TRUE(xvfb::PollUntil([&] {
+            at = hand.PlacementOf(window);
+            return at.width == width && at.height == height;
+        }, 5000));
+        // The game repaints the window at its new size within a few frames.
+        const int areaH = height - bar;
+        Box box;
+        xvfb::Hand::Picture screen;
+        const bool whole = xvfb::PollUntil([&] {
+            screen = hand.CaptureRoot();
+            box = PictureBox(screen, at, bar);
+            return (box.width == width || box.height == areaH) &&
+                   std::abs(box.width * kGameH - box.height * kGameW) <= 2 * kGameW;
+        }, 5000);
+        EXPECT_TRUE(whole) << "the picture is " << Describe(box) << " in a window of " << width << "x" << height
+                           << ": not scaled to the room below the bar with its aspect";
+        EXPECT_LE(std::abs(box.left - (width - box.left - box.width)), 1) << Describe(box) << ": not centred";
+        EXPECT_LE(std::abs((box.top - bar) - (height - box.top - box.height)), 1) << Describe(box) << ": not centred";
+        EXPECT_EQ(screen.At(at.x + width - 4, at.y + bar / 2), barColour) << "the bar does not run the window's width";
+        EXPECT_NE(screen.At(at.x + width - 4, at.y + bar + 1), barColour) << "the bar grew";
+
+        // Points of the picture, from corner to corner: the game sees their coordinates.  A
+        // window pixel stands for the game point under its top left corner (as SDL's own
+        // logical sizes map), so the pointer goes to the first pixel inside game pixel X.
+        for (const auto& [gx, gy] : {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}, std::pair{123, 456}}) {
+            const int rx = at.x + box.left + (gx * box.width + kGameW - 1) / kGameW;
+            const int ry = at.y + box.top + (gy * box.height + kGameH - 1) / kGameH;
+            hand.MoveTo(rx, ry);
+            std::optional<std::pair<int, int>> seen;
+            xvfb::PollUntil([&] { return (seen = LastMove(recording)) == std::make_pair(gx, gy); }, 3000);
+            EXPECT_EQ(seen, std::make_pair(gx, gy)) << "the pointer at " << rx - at.x << "," << ry - at.y
+                                                    << " of the window";
+        }
+        if (size.width == 0) {
+            // A click on the title's はじめから starts the story.
+            const size_t from = trace.Count();
+            hand.ClickAt(at.x + box.left + 640 * box.width / kGameW, at.y + box.top + 368 * box.height / kGameH);
+            auto title = trace.WaitFor(from, xvfb::Event("title"));
+            ASSERT_TRUE(title) << "the click reached no title button";
+            EXPECT_EQ(xvfb::IntField(trace.Lines()[*title], "result"), 1) << trace.Lines()[*title];
+        }
+    }
+    EXPECT_EQ(game.Stop(), 0) << "the game did not end in order; see " << game.LogPath();
+    EXPECT_NE(Slurp(scratch / "user" / "tamsel.ini").find("WindowSize=1280,800"), std::string::npos)
+        << "the last window size was not kept:\n"
+        << Slurp(scratch / "user" / "tamsel.ini");
+}
+
+// Twice the usual density, told either way an X server tells it: the screen's size in
+// millimetres (Xvfb -dpi), or the Xft.dpi resource a desktop sets on the root window
+// (the screen itself at the usual density).  Xvfb's RandR output has no physical size, so
+// SDL itself knows no density there and the game asks the X server.
+TEST(WindowUnderX, OnADisplayOfTwiceTheDensityTheWindowOpensAtTwiceTheSize) {
+    struct Case {
+        const char* what;
+        const char* serverDpi;
+        const char* xftDpi;   // nullptr: none set
+    };
+    for (const Case& c : {Case{"Xvfb -dpi 192", "192", nullptr}, Case{"Xft.dpi: 192", "96", "192"}}) {
+        SCOPED_TRACE(c.what);
+        testing_common::ScratchFolder scratch("tamsel-xvfb");
+        xvfb::Server server(scratch.Path(), 2560, 1600, {"-dpi", c.serverDpi});
+        ASSERT_GE(server.Number(), 0) << server.Error();
+        xvfb::Hand hand(server);
+        if (c.xftDpi != nullptr) {
+            const std::string resources = std::string("Xft.dpi:\t") + c.xftDpi + "\n";
+            Display* x = hand.Connection();
+            XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "RESOURCE_MANAGER", False), XA_STRING, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(resources.c_str()),
+                            static_cast<int>(resources.size()));
+            XSync(x, False);
+        }
+        xvfb::Game game(server, scratch.Path(), {});
+        const Window window = hand.WindowOf(game.Pid());
+        ASSERT_NE(window, 0u) << "the game's window did not appear; see " << game.LogPath();
+        ASSERT_TRUE(game.TraceOf().WaitFor(0, xvfb::Event("scenario"), 30000)) << "the title did not come";
+        const xvfb::Hand::Placement opened = hand.PlacementOf(window);
+        EXPECT_EQ(opened.width, 2 * kGameW);
+        EXPECT_GT(opened.height, 2 * kGameH) << "no bar above the picture";
+        EXPECT_LT(opened.height, 2 * kGameH + 60) << "the bar is higher than a bar";
+        // The picture fills the window below the bar at twice its size.
+        const int bar = opened.height - 2 * kGameH;
+        Box box;
+        EXPECT_TRUE(xvfb::PollUntil([&] {
+            box = PictureBox(hand.CaptureRoot(), opened, bar);
+            return box.width == 2 * kGameW && box.height == 2 * kGameH;
+        }, 5000)) << "the picture is " << Describe(box);
+        EXPECT_EQ(game.Stop(), 0);
+    }
+}
+
+}  // namespace
