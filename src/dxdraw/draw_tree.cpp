@@ -13,6 +13,7 @@ void DirtyRectList::Reset(int mode) {
     m_nMode = mode;
     m_nCount = 0;
     m_rects[0] = RECT{0, 0, 0, 0};
+    m_pUnderCache = nullptr;
 }
 
 void DirtyRectList::Add(const RECT& rect) {
@@ -283,16 +284,17 @@ void DrawView::ApplyTransform(Matrix4& matrix) {
     if (m_nTransformFlags & kTransformPreRotate) {
         matrix = MultiplyMatrix(RotationMatrix(m_preRotation[0], m_preRotation[1], m_preRotation[2]), matrix);
     }
-    matrix = MultiplyMatrix(TranslationMatrix(m_position[0], m_position[1], m_position[2]), matrix);
+    matrix = TranslateInFront(m_position[0], m_position[1], m_position[2], matrix);
+    // A scale of 1 and a pivot of 0 change nothing of a finite matrix that the translation
+    // made (whose sums from +0 hold no -0): most views have both, and skip them.
+    const bool unscaled = m_scale[0] == 1.0f && m_scale[1] == 1.0f && m_scale[2] == 1.0f;
+    const bool unpivoted = m_pivot[0] == 0.0f && m_pivot[1] == 0.0f && m_pivot[2] == 0.0f;
+    if (!(m_nTransformFlags & kTransformRotate) && unscaled && unpivoted && IsFinite(matrix)) return;
     if (m_nTransformFlags & kTransformRotate) {
         matrix = MultiplyMatrix(RotationMatrix(m_rotation[0], m_rotation[1], m_rotation[2]), matrix);
     }
-    if (m_nTransformFlags & kTransformScale) {
-        matrix = MultiplyMatrix(ScaleMatrix(m_scale[0], m_scale[1], m_scale[2]), matrix);
-    }
-    if (m_nTransformFlags & kTransformPivot) {
-        matrix = MultiplyMatrix(TranslationMatrix(-m_pivot[0], -m_pivot[1], -m_pivot[2]), matrix);
-    }
+    if (m_nTransformFlags & kTransformScale) matrix = ScaleInFront(m_scale[0], m_scale[1], m_scale[2], matrix);
+    if (m_nTransformFlags & kTransformPivot) matrix = TranslateInFront(-m_pivot[0], -m_pivot[1], -m_pivot[2], matrix);
 }
 
 void DrawView::AccumulateWorld(WORLDRECORD& world) {
@@ -565,11 +567,18 @@ void DxSprite::AddSpriteRect(DirtyRectList& list, const RECT& rect) {
     if (!IsRectEmpty(changed)) list.Add(OffsetRect(changed, rect.left - source.left, rect.top - source.top));
 }
 
+void DxSprite::KeepWhatLiesUnder() {
+    if (m_pUnderCache == nullptr) m_pUnderCache = std::make_unique<UnderLayerCache>(*this);
+}
+
+// The rectangles in the list before the sprite adds its own are the changes under it.
 void DxSprite::CollectDirty(DirtyRectList& list) {
     if (m_pSurface != nullptr && !IsRectEmpty(m_pSurface->ModifiedRect())) m_nDirty |= kDirtyContent;
+    if (m_pUnderCache) m_pUnderCache->NoteChangesUnder(list);
     AddSpriteRect(list, m_rcPrevious);
     GetScreenRect(ViewMatrices().Top(), &m_rcCurrent);
     AddSpriteRect(list, m_rcCurrent);
+    if (m_pUnderCache) m_pUnderCache->NoteSprite(list, m_rcCurrent, (m_nDirty & ~kDirtyContent) != 0);
 }
 
 void DxSprite::Commit() {
@@ -594,9 +603,13 @@ int DxSprite::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
 }
 
 void DxSprite::Draw(PaintContext& context) {
+    const bool restored = context.resumeAt == this;
+    if (context.resumeAt != nullptr && !restored) return;
+    context.resumeAt = nullptr;
     if (!IsVisible() || m_pSurface == nullptr || context.target == nullptr) return;
     RECT clip = IntersectRects(m_rcCurrent, context.clip);
     if (IsRectEmpty(clip)) return;
+    if (m_pUnderCache && !restored) m_pUnderCache->Capture(*context.target, clip);
     RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
     context.target->Blt(m_rcCurrent.left, m_rcCurrent.top, m_pSurface, &source, &clip, &m_params);
 }

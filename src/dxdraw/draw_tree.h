@@ -10,16 +10,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "dxdraw/blt.h"
 #include "dxdraw/dxsurface.h"
 #include "dxdraw/rect.h"
+#include "dxdraw/under_cache.h"
 #include "dxdraw/view_matrix.h"
 #include "lib/ref.h"
 
 namespace DxDraw {
 
 class ssGroup;
+class ssView;
 class DxDisplay;
 
 // View messages (OnMessage codes).
@@ -80,8 +83,9 @@ public:
     static constexpr int kScreenCapacity = 500;
 
     explicit DirtyRectList(int mode = 0) { Reset(mode); }
-    // Count 0, first rectangle empty, and the merge mode: 0 merges everything into one
-    // rectangle, any other mode keeps separate rectangles without containment.
+    // Count 0, first rectangle empty, no cache offered, and the merge mode: 0 merges
+    // everything into one rectangle, any other mode keeps separate rectangles without
+    // containment.
     void Reset(int mode);
     // Adds a rectangle; dropped once the list is full.
     void Add(const RECT& rect);
@@ -90,11 +94,17 @@ public:
     int Mode() const { return m_nMode; }
     const RECT& operator[](int i) const { return m_rects[i]; }
 
+    // A sprite collected this frame that keeps what lies under it (the topmost such one);
+    // null when none did.
+    void OfferUnderCache(UnderLayerCache* cache) { m_pUnderCache = cache; }
+    UnderLayerCache* UnderCache() const { return m_pUnderCache; }
+
 private:
     int m_nCapacity = kScreenCapacity;
     int m_nCount = 0;
     RECT m_rects[kScreenCapacity];
     int m_nMode = 0;
+    UnderLayerCache* m_pUnderCache = nullptr;
 };
 
 // Built by the screen for a repaint: where to draw and what part of it.
@@ -104,6 +114,9 @@ struct PaintContext {
     DxSurface32* target = nullptr;    // the back buffer
     RECT clip{0, 0, 0, 0};            // the rectangle being repainted
     void* owner = nullptr;            // room for the one who built the context
+    // When set, the target already holds everything drawn before this view (restored
+    // from its UnderLayerCache): views before it draw nothing, and it clears the field.
+    const ssView* resumeAt = nullptr;
 };
 
 // The accumulated transform values of a view and its groups.
@@ -330,6 +343,9 @@ public:
 
     // New blend parameters; the sprite is repainted whole at the next frame.
     void SetParams(const BLTPARAMS& params);
+    // From now on the sprite keeps what lies under it (dxdraw/under_cache.h), for a sprite
+    // that changes often over a picture that seldom does.
+    void KeepWhatLiesUnder();
 
     DxSurface32* Surface() const { return m_pSurface; }
     const SPRITECELL& Cell() const { return m_cell; }
@@ -346,6 +362,7 @@ protected:
     SPRITECELL m_cell;
     lib::Ref<DxSurface32> m_ownedSurface;   // m_pSurface when the sprite owns it
     BLTPARAMS m_params;
+    std::unique_ptr<UnderLayerCache> m_pUnderCache;   // null unless KeepWhatLiesUnder
 };
 
 // A sprite that shows its own surface.

@@ -190,12 +190,15 @@ void DxFont::Rasterise(uint32_t character, int mode) {
 void DxFont::BlendGlyph(const TextBeginState& state, int x, int y, int w, int h, uint32_t color) {
     DxImage* target = state.target;
     if (!target || !state.dc || target->BitDepth() != 32 || m_coverage.empty()) return;
-    const RECT cell = IntersectRects(RECT{0, 0, std::min(w, m_coverageWidth), std::min(h, m_nHeight)}, m_inkBox);
-    const RECT area = IntersectRects(OffsetRect(cell, x, y), RECT{0, 0, target->Width(), target->Height()});
+    const RECT area = IntersectRects(OffsetRect(InkCell(w, h), x, y), RECT{0, 0, target->Width(), target->Height()});
     for (int py = area.top; py < area.bottom; ++py) {
         const uint8_t* cover = m_coverage.data() + size_t(py - y) * m_coverageWidth + (area.left - x);
         BlendCoverageRow(target->PixelAddress(area.left, py), cover, RectWidth(area), color, state.mode != 0);
     }
+}
+
+RECT DxFont::InkCell(int w, int h) const {
+    return IntersectRects(RECT{0, 0, std::min(w, m_coverageWidth), std::min(h, m_nHeight)}, m_inkBox);
 }
 
 }  // namespace DxDraw

@@ -65,6 +65,9 @@ public:
     // Blends the rendered glyph onto the target at (x, y), size (w, h), in colour
     // 0xRRGGBB (see the coverage rules in dxfont.cpp).
     void BlendGlyph(const TextBeginState& state, int x, int y, int w, int h, uint32_t color);
+    // The pixels BlendGlyph at (0, 0) with size (w, h) may change: the rendered glyph's
+    // ink inside that size (empty for a glyph without ink).
+    RECT InkCell(int w, int h) const;
 
 private:
     struct FaceDeleter {

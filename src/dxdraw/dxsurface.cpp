@@ -335,6 +335,13 @@ int DxSurface32::LiveCount() { return g_liveSurfaces; }
 void DxSurface32::AddDirtyRect(const RECT* rect) {
     m_rcModified = rect ? UnionRects(m_rcModified, *rect) : RECT{0, 0, Width(), Height()};
     m_rcModified = IntersectRects(m_rcModified, ClipRect());
+    const RECT picture{0, 0, Width(), Height()};
+    m_rcWritten = rect ? UnionRects(m_rcWritten, IntersectRects(*rect, picture)) : picture;
+}
+
+bool DxSurface32::Create(int width, int height) {
+    m_rcWritten = RECT{0, 0, kMaxPictureSide, kMaxPictureSide};
+    return DxSurface::Create(width, height);
 }
 
 namespace {

@@ -172,6 +172,9 @@ class DxSurface32 : public DxSurface {
 public:
     DxSurface32();
 
+    // A new picture counts as written all over (see WrittenRect).
+    bool Create(int width, int height) override;
+
     // BltCell: Blt at (x - hot x, y - hot y) of the cell's source rectangle.
     bool BltCell(int x, int y, DxSurface* source, const SPRITECELL& cell, const RECT* clip,
                  const BLTPARAMS* params) override;
@@ -211,6 +214,12 @@ public:
     void AddDirtyRect(const RECT* rect);
     const RECT& ModifiedRect() const { return m_rcModified; }
     void ClearModifiedRect() { m_rcModified = RECT{0, 0, 0, 0}; }
+    // Every area marked modified since ClearWrittenRect (the whole picture before the
+    // first call), on the picture.  Unlike the modified area it outlives the frame's
+    // commit: an owner that knows what the surface held at that call learns from it
+    // where the pixels may differ since.
+    RECT WrittenRect() const { return IntersectRects(m_rcWritten, RECT{0, 0, Width(), Height()}); }
+    void ClearWrittenRect() { m_rcWritten = RECT{0, 0, 0, 0}; }
 
     // Surfaces alive now (for diagnostics).
     static int LiveCount();
@@ -220,6 +229,7 @@ protected:
 
 private:
     RECT m_rcModified{0, 0, 0, 0};
+    RECT m_rcWritten{0, 0, kMaxPictureSide, kMaxPictureSide};   // as large as any picture
 };
 
 // A new 32-bit surface loaded by LoadFromArchive.  When that fails the surface is released

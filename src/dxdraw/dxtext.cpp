@@ -140,12 +140,17 @@ bool DxSurface32::DrawChar(DxTextData& text, uint32_t character) {
             text.pFont->RenderGlyph(character, text.Mode());
             DrawWithEffects(text, x, y, glyphWidth, glyphHeight);
             text.cursorX += glyphWidth;
-            const int bold = (text.flags & TEXT_BOLD) ? 1 : 0;
-            const int shadow = (text.flags & TEXT_SHADOW) ? 1 : 0;
-            RECT touched{x, y, x + glyphWidth + bold + shadow, y + glyphHeight + shadow};
-            if (text.flags & (TEXT_OUTLINE | TEXT_OUTLINE_ONLY))
-                touched = RECT{touched.left - 1, touched.top - 1, touched.right + 1, touched.bottom + 1};
-            AddDirtyRect(&touched);
+            // What the passes changed: the glyph's ink, moved by each pass (bold and the
+            // shadow one pixel right, the shadow one down, the outline one all round).
+            const RECT ink = text.pFont->InkCell(glyphWidth, glyphHeight);
+            if (!IsRectEmpty(ink)) {
+                const int bold = (text.flags & TEXT_BOLD) ? 1 : 0;
+                const int shadow = (text.flags & TEXT_SHADOW) ? 1 : 0;
+                RECT touched{x + ink.left, y + ink.top, x + ink.right + bold + shadow, y + ink.bottom + shadow};
+                if (text.flags & (TEXT_OUTLINE | TEXT_OUTLINE_ONLY))
+                    touched = RECT{touched.left - 1, touched.top - 1, touched.right + 1, touched.bottom + 1};
+                AddDirtyRect(&touched);
+            }
             text.Notify(this, TEXT_EV_DRAWN, character);
         }
     }

@@ -108,14 +108,16 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
         if (IsRectEmpty(rect)) continue;
         context.clip = rect;
         context.target = m_pBackBuffer.get();
-        uint32_t pixel = 0, held = 0;
-        if (ComposePlain(context, pixel)) {
-            if (m_bWindowCurrent && m_pBackBuffer->PlainPixel(held) && held == pixel) continue;
-            m_pBackBuffer->Fill(&rect, pixel & kColourBits, 255 - int(pixel >> 24));
-        } else {
-            m_pBackBuffer->Fill(&rect, 0, 0);
-            if (m_pBackground) m_pBackground->Draw(context);
-            DxDrawGroup::Draw(context);
+        if (!RepaintFromCache(context)) {
+            uint32_t pixel = 0, held = 0;
+            if (ComposePlain(context, pixel)) {
+                if (m_bWindowCurrent && m_pBackBuffer->PlainPixel(held) && held == pixel) continue;
+                m_pBackBuffer->Fill(&rect, pixel & kColourBits, 255 - int(pixel >> 24));
+            } else {
+                m_pBackBuffer->Fill(&rect, 0, 0);
+                if (m_pBackground) m_pBackground->Draw(context);
+                DxDrawGroup::Draw(context);
+            }
         }
         if (present) {
             m_present[presented++] = port::Rect{rect.left, rect.top, rect.right, rect.bottom};
@@ -125,6 +127,19 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
         }
     }
     PresentRects(presented);
+}
+
+// What lies under the caching sprite is copied back, then the tree is drawn from that
+// sprite up.  Should the drawing not reach the sprite after all, the rectangle is left to
+// the full repaint, which overwrites all of it.
+bool DxScreenSurface32::RepaintFromCache(PaintContext& context) {
+    UnderLayerCache* cache = m_dirty.UnderCache();
+    if (cache == nullptr || !cache->Restore(*m_pBackBuffer, context.clip)) return false;
+    context.resumeAt = &cache->Sprite();
+    DxDrawGroup::Draw(context);
+    const bool reached = context.resumeAt == nullptr;
+    context.resumeAt = nullptr;
+    return reached;
 }
 
 void DxScreenSurface32::Draw(PaintContext& context) {

@@ -3,11 +3,13 @@
 //
 // Once per frame the tree reaches Draw: on a drawn frame the screen collects the changed
 // rectangles, repaints each of them in the back buffer (cleared to transparent black,
-// then the background sprite and the children, back to front), hands exactly those
-// rectangles to port::Present, and commits.  A frame without a changed rectangle
-// presents nothing; nor does a rectangle known to come out exactly as the window shows
-// it already (its picture one plain pixel, the one the whole back buffer holds).  Frame skipping draws one frame in (reload + 1); whatever changed in
-// the skipped frames is repainted at the next drawn one.
+// then the background sprite and the children, back to front; or, for a rectangle inside
+// a sprite that keeps what lies under it, those kept pixels and the tree from that sprite
+// up, which comes out the same), hands exactly those rectangles to port::Present, and
+// commits.  A frame without a changed rectangle presents nothing; nor does a rectangle
+// known to come out exactly as the window shows it already (its picture one plain
+// pixel, the one the whole back buffer holds).  Frame skipping draws one frame in
+// (reload + 1); whatever changed in the skipped frames is repainted at the next drawn one.
 #pragma once
 
 #include <memory>
@@ -81,6 +83,9 @@ public:
     uint64_t PresentTicks() const { return m_nPresentTicks; }
 
 private:
+    // Repaints context.clip from the cache of what lies under a sprite (see
+    // dxdraw/under_cache.h); false when it cannot, nothing then being drawn that counts.
+    bool RepaintFromCache(PaintContext& context);
     void PresentRects(int count);
     void TimedPresent(const port::Rect* rects, size_t count);
     port::PixelView Picture() const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "lib/assert.h"
@@ -76,6 +77,44 @@ Matrix4 ScaleMatrix(float x, float y, float z) {
     m.m[1][1] = y;
     m.m[2][2] = z;
     return m;
+}
+
+// Why the short forms give MultiplyMatrix's floats: its sums start at +0 and add the
+// products in order, and a product by a zero of the step's matrix is ±0, which leaves a
+// sum as it is (a sum from +0 is never -0) — except for 0 × an infinity or a NaN, so a
+// matrix holding one takes the full product.  What remains of a row is its one product
+// (by 1 for a translation's first rows), added to +0 the way the full sum adds it.
+
+// An infinity or a NaN has all exponent bits set; told without a branch per entry.
+bool IsFinite(const Matrix4& m) {
+    uint32_t bits[16];
+    std::memcpy(bits, m.m, sizeof(bits));
+    uint32_t special = 0;
+    for (uint32_t b : bits) special |= uint32_t((b & 0x7F800000u) == 0x7F800000u);
+    return special == 0;
+}
+
+
+Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m) {
+    if (!IsFinite(m)) return MultiplyMatrix(TranslationMatrix(x, y, z), m);
+    Matrix4 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = 0.0f + m.m[i][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] = 0.0f + x * m.m[0][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] += y * m.m[1][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] += z * m.m[2][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] += 1.0f * m.m[3][j];
+    return r;
+}
+
+Matrix4 ScaleInFront(float x, float y, float z, const Matrix4& m) {
+    if (!IsFinite(m)) return MultiplyMatrix(ScaleMatrix(x, y, z), m);
+    const float scale[3] = {x, y, z};
+    Matrix4 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = 0.0f + scale[i] * m.m[i][j];
+    for (int j = 0; j < 4; ++j) r.m[3][j] = 0.0f + m.m[3][j];
+    return r;
 }
 
 // Row vectors: the rotation applied to the point first stands first in the product.

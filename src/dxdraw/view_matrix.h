@@ -18,6 +18,13 @@ Matrix4 IdentityMatrix();
 Matrix4 MultiplyMatrix(const Matrix4& a, const Matrix4& b);
 Matrix4 TranslationMatrix(float x, float y, float z);
 Matrix4 ScaleMatrix(float x, float y, float z);
+// TranslationMatrix(x, y, z) × m and ScaleMatrix(x, y, z) × m: the very floats
+// MultiplyMatrix gives, for a fraction of its work (every traversal of the tree makes
+// these for each group).
+Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m);
+Matrix4 ScaleInFront(float x, float y, float z, const Matrix4& m);
+// No entry of `m` is an infinity or a NaN.
+bool IsFinite(const Matrix4& m);
 // Rotation by the angles (1/65,536 of a turn, low 16 bits used) about y by b, then about
 // x by a, then about z by c.
 Matrix4 RotationMatrix(int32_t a, int32_t b, int32_t c);

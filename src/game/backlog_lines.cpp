@@ -14,12 +14,43 @@ namespace {
 constexpr int kIconLeft = 24, kIconRight = 72;
 
 bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Cuts one source line (no "\n" in it) into screen lines of 46 characters.
-void CutSourceLine(std::u16string_view line, std::vector<BacklogLine>& out) {
+// The character at the start of `text`: how many units it takes (a high surrogate takes
+// the unit after it along) and the code point the view draws for it (the view drops a
+// high surrogate that no low one follows, and draws the unit after it).
+struct Character {
+    size_t units;
+    uint32_t codePoint;
+};
+Character FirstCharacter(std::u16string_view text) {
+    if (!IsHighSurrogate(text[0]) || text.size() < 2) return {1, text[0]};
+    if (!IsLowSurrogate(text[1])) return {2, text[1]};
+    return {2, 0x10000u + ((uint32_t(text[0]) - 0xD800u) << 10) + (uint32_t(text[1]) - 0xDC00u)};
+}
+
+// The units of the first screen line of `line`: 46 at most, fewer when the next
+// character would pass the line's width, at least one character.
+size_t FirstLineLength(std::u16string_view line, const BacklogLineWidth* width) {
+    size_t length = 0;
+    int pixels = 0;
+    while (length < line.size()) {
+        const Character next = FirstCharacter(line.substr(length));
+        if (length + next.units > size_t(kBacklogLineChars) && length > 0) break;
+        if (width != nullptr) {
+            const int w = width->characterWidth(next.codePoint);
+            if (length > 0 && pixels + w > width->lineWidth) break;
+            pixels += w;
+        }
+        length += next.units;
+    }
+    return length;
+}
+
+// Cuts one source line (no "\n" in it) into screen lines.
+void CutSourceLine(std::u16string_view line, std::vector<BacklogLine>& out, const BacklogLineWidth* width) {
     do {
-        size_t length = std::min<size_t>(line.size(), kBacklogLineChars);
-        if (length < line.size() && length > 1 && IsHighSurrogate(line[length - 1])) --length;
+        const size_t length = FirstLineLength(line, width);
         out.push_back({line.substr(0, length)});
         line.remove_prefix(length);
     } while (!line.empty());
@@ -29,14 +60,14 @@ void SkipFace(const char* why) { lib::DebugPrintf("config.xml: a \"face\" of \"c
 
 }  // namespace
 
-BacklogLayout LayOutBacklog(const std::deque<BacklogEntry>& entries) {
+BacklogLayout LayOutBacklog(const std::deque<BacklogEntry>& entries, const BacklogLineWidth* width) {
     BacklogLayout layout;
     for (const BacklogEntry& entry : entries) {
         const int firstLine = static_cast<int>(layout.lines.size());
         std::u16string_view text = entry.text;
         for (;;) {
             const size_t newline = text.find(u'\n');
-            CutSourceLine(text.substr(0, newline), layout.lines);
+            CutSourceLine(text.substr(0, newline), layout.lines, width);
             if (newline == std::u16string_view::npos) break;
             text.remove_prefix(newline + 1);
         }

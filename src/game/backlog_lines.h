@@ -2,13 +2,16 @@
 // screen lines, the voice icons, the face table and the scroll bar's arithmetic.
 //
 // Lines: each entry's text is cut at every "\n" and after every 46 characters (never
-// between the halves of a surrogate pair), and one empty line follows each entry.  Lines
+// between the halves of a surrogate pair), and also in front of the character that would
+// carry a line past the width it may take, and one empty line follows each entry.  Lines
 // are 24 pixels apart and 25 are shown.  A voiced entry gets an icon rectangle
 // (24, 24 × its first line)–(72, +48).  The thumb runs from y 36 (first line shown) to
 // 532 (last lines shown).  Nothing here draws; the screen (game/backlog_screen.h) does.
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -40,8 +43,18 @@ struct BacklogLayout {
     std::vector<VoiceIcon> icons;
 };
 
-// The lines and icons of `entries`, oldest first.  The views point into the entries.
-BacklogLayout LayOutBacklog(const std::deque<BacklogEntry>& entries);
+// How the text view draws a line: the width of a character (a code point) and the width
+// a line may take.  Forty-six full-width characters of the back log's font are twice as
+// wide as its view: a line cut by the count alone would wrap inside the view and push
+// every later line (and the faces beside them) down, so lines are cut by width too.
+struct BacklogLineWidth {
+    std::function<int(uint32_t)> characterWidth;
+    int lineWidth = 0;
+};
+
+// The lines and icons of `entries`, oldest first, cut by `width` too when given.  The
+// views point into the entries.
+BacklogLayout LayOutBacklog(const std::deque<BacklogEntry>& entries, const BacklogLineWidth* width = nullptr);
 
 // One face: the first character of its upper-cased "chr" and its cell index.
 struct BacklogFace {

@@ -38,6 +38,8 @@ constexpr DxDraw::SPRITECELL kThumbCell{24, 32, 0, 0, 32, 240, 56, 272, 0};
 constexpr int kTrackX = 688, kTrackY = 16, kThumbX = 692;
 constexpr DxDraw::RECT kUpArrow{688, 16, 720, 36};
 constexpr DxDraw::RECT kDownArrow{688, 564, 720, 584};
+// A line ends before the scroll track, which lies over the view's last 12 pixels.
+constexpr int kLineWidth = kTrackX - kTextX;
 
 DxDraw::BLTPARAMS Params(uint32_t flags, int level) {
     DxDraw::BLTPARAMS params{};
@@ -54,7 +56,8 @@ DxDraw::SPRITECELL FaceCell(int index) {
 // What the screen puts on top of the scene, removed in every case.
 class BacklogSprites {
 public:
-    BacklogSprites(DxDraw::DxDrawGroup& root, bool thumb) {
+    // The thumb comes with SetThumb, once the lines are known.
+    explicit BacklogSprites(DxDraw::DxDrawGroup& root) : m_root(root) {
         m_pShade = new DxDraw::DxSurfaceSprite32(kScreenWidth, kScreenHeight);
         m_pShade->Fill(nullptr, 0x000000, 255);
         m_pShade->SetParams(Params(DxDraw::BLT_OPACITY, kShadeLevel));
@@ -67,17 +70,23 @@ public:
         m_pTrack = new DxDraw::DxSprite(SystemPicture(), &kTrackCell, DxDraw::BLT_USEALPHA);
         m_pTrack->SetPosition(kTrackX, kTrackY);
         root.AddChild(m_pTrack);
-        if (thumb) {
-            m_pThumb = new DxDraw::DxSprite(SystemPicture(), &kThumbCell, DxDraw::BLT_USEALPHA);
-            m_pThumb->SetPosition(kThumbX, kThumbBottom);
-            root.AddChild(m_pThumb);
-        }
     }
     ~BacklogSprites() {
         m_pText->Release();
         m_pShade->Release();
         m_pTrack->Destroy();
-        if (m_pThumb != nullptr) m_pThumb->Destroy();
+        SetThumb(false);
+    }
+    // The thumb on top of the others, at the bottom of its track; or none.
+    void SetThumb(bool shown) {
+        if (shown && m_pThumb == nullptr) {
+            m_pThumb = new DxDraw::DxSprite(SystemPicture(), &kThumbCell, DxDraw::BLT_USEALPHA);
+            m_pThumb->SetPosition(kThumbX, kThumbBottom);
+            m_root.AddChild(m_pThumb);
+        } else if (!shown && m_pThumb != nullptr) {
+            m_pThumb->Destroy();
+            m_pThumb = nullptr;
+        }
     }
     BacklogSprites(const BacklogSprites&) = delete;
     BacklogSprites& operator=(const BacklogSprites&) = delete;
@@ -87,6 +96,7 @@ public:
     DxDraw::DxSprite* Thumb() { return m_pThumb; }
 
 private:
+    DxDraw::DxDrawGroup& m_root;
     DxDraw::DxSurfaceSprite32* m_pShade;
     TextScript::DxMessView2* m_pText;
     DxDraw::DxSprite* m_pTrack;
@@ -96,11 +106,14 @@ private:
 class BacklogScreen {
 public:
     BacklogScreen(DxDraw::DxDrawGroup& root, DxDraw::DxSurface32* faces, std::vector<BacklogFace> faceTable)
-        : m_layout(LayOutBacklog(BacklogEntries())),
+        : m_sprites(root),
+          m_width{[this](uint32_t c) { return m_sprites.Text().CharacterWidth(c); }, kLineWidth},
+          m_layout(LayOutBacklog(BacklogEntries(), &m_width)),
           m_scroll(static_cast<int>(m_layout.lines.size())),
-          m_sprites(root, m_scroll.HasThumb()),
           m_pFaces(faces),
-          m_faces(std::move(faceTable)) {}
+          m_faces(std::move(faceTable)) {
+        m_sprites.SetThumb(m_scroll.HasThumb());
+    }
 
     // Frames until the player leaves; a control code ends it and is handed back.
     std::optional<ScriptException> Run();
@@ -119,9 +132,20 @@ private:
         if (DxDraw::DxSprite* thumb = m_sprites.Thumb()) thumb->SetPosition(kThumbX, m_scroll.ThumbY());
     }
 
+    // The lines are cut where the view's font would wrap them: after a font change they
+    // are cut anew, and the newest are shown again.
+    void LayOutAgain() {
+        m_layout = LayOutBacklog(BacklogEntries(), &m_width);
+        m_scroll = BacklogScroll(static_cast<int>(m_layout.lines.size()));
+        m_sprites.SetThumb(m_scroll.HasThumb());
+        MoveThumb();
+        m_bDragging = false;
+    }
+
+    BacklogSprites m_sprites;
+    BacklogLineWidth m_width;
     BacklogLayout m_layout;
     BacklogScroll m_scroll;
-    BacklogSprites m_sprites;
     DxDraw::DxSurface32* m_pFaces;
     std::vector<BacklogFace> m_faces;
     std::vector<TextScript::TEXTCOMMAND> m_commands;   // the shown lines, reused
@@ -137,6 +161,7 @@ std::optional<ScriptException> BacklogScreen::Run() {
             m_sprites.Text().SetTextFont(kFontHeight, 0, Config().settings.fontName);
             m_bFontChanged = true;
             m_bRedraw = true;
+            LayOutAgain();
         }
         if (m_bRedraw) Redraw();
         try {

@@ -61,6 +61,9 @@ DxMessWindow::DxMessWindow(int width, int height, int left, int right, int top, 
     m_pTextView->SetPosition(left, top);
     m_pTextView->SetCursor(0, 0);
     if (antiAliased) m_pTextView->SetTextFlags(m_pTextView->GetTextFlags() | DxDraw::TEXT_ANTIALIAS);
+    // Typing changes a glyph's worth of the text a frame over a panel and a picture that
+    // stay as they are: the screen repaints it from what it kept under the text.
+    m_pTextView->KeepWhatLiesUnder();
     AddChild(m_pTextView);
 }
 

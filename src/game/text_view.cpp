@@ -51,7 +51,19 @@ DxMessView2::~DxMessView2() {
     if (m_text.pFont != nullptr) m_text.pFont->Release();
 }
 
-void DxMessView2::ClearText(uint32_t colour) { Fill(nullptr, colour, 0); }
+// After a clear in the same colour the surface holds that colour everywhere but where it
+// was written since: only that part is filled, so only that part is repainted on screen
+// (a page's first frame repaints where the last page had ink, not the whole text area).
+void DxMessView2::ClearText(uint32_t colour) {
+    if (colour == m_nClearColour) {
+        const DxDraw::RECT written = WrittenRect();
+        if (!DxDraw::IsRectEmpty(written)) Fill(&written, colour, 0);
+    } else {
+        Fill(nullptr, colour, 0);
+    }
+    ClearWrittenRect();
+    m_nClearColour = colour;
+}
 
 void DxMessView2::SetCursor(int x, int y) {
     m_text.cursorX = x;
@@ -75,6 +87,13 @@ void DxMessView2::SetTextFont(int height, int lineSpacing, const char16_t* face)
     m_text.lineSpacing = lineSpacing;
     m_text.pFont = new DxDraw::DxFont();
     m_text.pFont->SetFont(face != nullptr ? face : kDefaultTextFace, height);
+}
+
+int DxMessView2::CharacterWidth(uint32_t codePoint) {
+    BegunText begun(m_text, this);
+    int width = 0, height = 0;
+    m_text.MeasureChar(codePoint, width, height);
+    return width + m_text.charSpacing;
 }
 
 void DxMessView2::HideView() {

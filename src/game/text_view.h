@@ -121,6 +121,8 @@ public:
     int AutoWait() const { return m_nAutoWait; }
     void SetAutoWait(int ms) { m_nAutoWait = ms; }
     const DxDraw::DxTextData& TextState() const { return m_text; }
+    // How far DrawChar moves the cursor for `codePoint` with the view's font and flags.
+    int CharacterWidth(uint32_t codePoint);
     const DxDraw::DxFont* Font() const { return m_text.pFont; }
 
 protected:
@@ -138,6 +140,7 @@ private:
     int m_nAutoWait = 0;          // ms, read by the page end
     DxDraw::DxTextData m_text;
     char16_t m_wPendingHigh = 0;  // first half of a surrogate pair, 0 when none
+    uint32_t m_nClearColour = 0;  // of the last ClearText (the surface starts cleared with 0)
 };
 
 }  // namespace TextScript

@@ -33,6 +33,14 @@ protected:
                 if (Pixel(s, x, y) != background) values.insert(Pixel(s, x, y));
         return values;
     }
+    // The smallest rectangle holding every pixel that differs from `background`.
+    static RECT ChangedBounds(const DxSurface32& s, uint32_t background) {
+        RECT bounds{0, 0, 0, 0};
+        for (int y = 0; y < s.Height(); ++y)
+            for (int x = 0; x < s.Width(); ++x)
+                if (Pixel(s, x, y) != background) bounds = UnionRects(bounds, RECT{x, y, x + 1, y + 1});
+        return bounds;
+    }
     lib::Ref<DxFont> font_;
     DxTextData text_;
 };
@@ -192,7 +200,18 @@ TEST_F(Text, WrapsAtTheRightEdgeBeforeDrawing) {
     EXPECT_EQ(log.events, (std::vector<int>{TEXT_EV_BEFORE, TEXT_EV_WRAPPED, TEXT_EV_DRAWN}));
     EXPECT_EQ(text_.cursorY, 24);
     EXPECT_EQ(text_.cursorX, 24);
-    EXPECT_EQ(s->ModifiedRect(), (RECT{0, 24, 24, 48}));
+    // Marked: the glyph's ink on the new line, no more (what is marked gets repainted).
+    EXPECT_TRUE(RectContains(RECT{0, 24, 24, 48}, s->ModifiedRect()));
+    EXPECT_EQ(s->ModifiedRect(), ChangedBounds(*s, 0));
+}
+
+// A character without ink (a space) changes no pixel and marks nothing.
+TEST_F(Text, ASpaceMarksNothing) {
+    auto s = MakeSurface(100, 40);
+    ASSERT_TRUE(s->DrawChar(text_, u'　'));
+    EXPECT_EQ(text_.cursorX, 24);
+    EXPECT_TRUE(IsRectEmpty(s->ModifiedRect()));
+    EXPECT_TRUE(ChangedValues(*s, 0).empty());
 }
 
 // Mend: a line feed right after a line that fills the area breaks that line once; it was
@@ -266,7 +285,9 @@ TEST_F(Text, OutlineOnlyLeavesTheGlyphColourOut) {
     for (uint32_t v : ChangedValues(*outlineOnly, 0)) green |= (v & 0x00FF00) != 0, red |= (v & 0xFF0000) != 0;
     EXPECT_TRUE(red);
     EXPECT_FALSE(green) << "flag 8 draws no text colour";
-    EXPECT_EQ(outlineOnly->ModifiedRect(), (RECT{3, 3, 4 + 24 + 1, 4 + 24 + 1}));
+    // The outline's ink, one pixel round the glyph's, inside the cell and its frame.
+    EXPECT_TRUE(RectContains(RECT{3, 3, 4 + 24 + 1, 4 + 24 + 1}, outlineOnly->ModifiedRect()));
+    EXPECT_EQ(outlineOnly->ModifiedRect(), ChangedBounds(*outlineOnly, 0));
 
     auto both = MakeSurface(60, 40);
     text_.cursorX = 0;
@@ -275,7 +296,10 @@ TEST_F(Text, OutlineOnlyLeavesTheGlyphColourOut) {
     green = false;
     for (uint32_t v : ChangedValues(*both, 0)) green |= (v & 0x00FF00) != 0;
     EXPECT_TRUE(green);
-    EXPECT_EQ(both->ModifiedRect(), (RECT{3, 3, 4 + 24 + 2 + 1, 4 + 24 + 1 + 1}));
+    // Every pass's ink is marked (the black shadow changes nothing on black, so the
+    // changed pixels lie inside), within the cell and the passes' offsets.
+    EXPECT_TRUE(RectContains(RECT{3, 3, 4 + 24 + 2 + 1, 4 + 24 + 1 + 1}, both->ModifiedRect()));
+    EXPECT_TRUE(RectContains(both->ModifiedRect(), ChangedBounds(*both, 0)));
 }
 
 // The passes of DrawChar in their order: shadow, outline, text, each an offset and a colour.

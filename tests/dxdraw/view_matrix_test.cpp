@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "dxdraw/draw_tree.h"
@@ -102,6 +104,92 @@ TEST(ApplyTransform, ComesInFrontOfTheParentsMatrix) {
     Matrix4 matrix = TranslationMatrix(100, 0, 0);   // what a parent at (100, 0) built
     child.ApplyTransform(matrix);
     EXPECT_TRUE(Near(Mapped(matrix, {10, 0, 0}), {100, 10, 0}));
+}
+
+// The short forms must give MultiplyMatrix's floats bit for bit (a screen position one
+// float apart can truncate to another pixel): signed zeros, products that round, an
+// infinity or a NaN somewhere in the matrix.
+TEST(InFrontForms, GiveTheFullProductBitForBit) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    Matrix4 rounding = RotationMatrix(1234, 40000, 777);
+    rounding.m[3][0] = 123.456f;
+    rounding.m[3][1] = -0.0f;
+    rounding.m[3][2] = 1e30f;
+    Matrix4 negativeZeros = IdentityMatrix();
+    negativeZeros.m[0][1] = negativeZeros.m[2][0] = negativeZeros.m[3][3] = -0.0f;
+    Matrix4 infinite = IdentityMatrix();
+    infinite.m[3][0] = kInf;
+    Matrix4 notANumber = TranslationMatrix(5, 6, 7);
+    notANumber.m[1][2] = kNaN;
+    const Matrix4 matrices[] = {IdentityMatrix(), rounding, negativeZeros, infinite, notANumber};
+    struct Step {
+        float x, y, z;
+    };
+    const Step steps[] = {{0, 0, 0}, {-0.0f, -0.0f, -0.0f}, {0.1f, -3.7f, 1e-20f}, {1, 1, 1}, {2.5f, 0, -1}, {kInf, 1, 0}};
+    auto same = [](const Matrix4& got, const Matrix4& want) {
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                if (std::memcmp(&got.m[i][j], &want.m[i][j], sizeof(float)) != 0 &&
+                    !(std::isnan(got.m[i][j]) && std::isnan(want.m[i][j])))
+                    return ::testing::AssertionFailure() << "entry [" << i << "][" << j << "]: " << got.m[i][j]
+                                                         << " instead of " << want.m[i][j];
+        return ::testing::AssertionSuccess();
+    };
+    for (size_t m = 0; m < std::size(matrices); ++m) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(::testing::Message() << "matrix " << m << ", step (" << s.x << ", " << s.y << ", " << s.z << ")");
+            EXPECT_TRUE(same(TranslateInFront(s.x, s.y, s.z, matrices[m]),
+                             MultiplyMatrix(TranslationMatrix(s.x, s.y, s.z), matrices[m])));
+            EXPECT_TRUE(same(ScaleInFront(s.x, s.y, s.z, matrices[m]), MultiplyMatrix(ScaleMatrix(s.x, s.y, s.z), matrices[m])));
+        }
+    }
+}
+
+// ApplyTransform with its short forms and the steps it leaves out (a scale of 1, a pivot
+// of 0) against the plain chain of full products, bit for bit.
+TEST(ApplyTransform, GivesThePlainChainOfProductsBitForBit) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int flags;
+        Point3 position, pivot, scale;
+        Matrix4 parent;
+    };
+    const Matrix4 turned = MultiplyMatrix(RotationMatrix(0, 0, 5000), TranslationMatrix(0.3f, -7.1f, 0));
+    const Case cases[] = {
+        {"a plain view", kTransformPivot | kTransformScale, {12, 34, 0}, {0, 0, 0}, {1, 1, 1}, TranslationMatrix(5, 6, 0)},
+        {"negative zeros", kTransformPivot | kTransformScale, {-0.0f, -0.0f, -0.0f}, {-0.0f, -0.0f, -0.0f}, {1, 1, 1}, turned},
+        {"a pivot", kTransformPivot | kTransformScale, {100, 0, 0}, {5, 3, 0}, {1, 1, 1}, turned},
+        {"a scale", kTransformPivot | kTransformScale, {100, 0, 0}, {0, 0, 0}, {2, 0.5f, 1}, turned},
+        {"a sum that overflows", kTransformPivot | kTransformScale, {3e38f, 0, 0}, {0, 0, 0}, {1, 1, 1},
+         TranslationMatrix(3e38f, 0, 0)},
+        {"an infinite parent", kTransformPivot | kTransformScale, {1, 2, 0}, {0, 0, 0}, {1, 1, 1},
+         TranslationMatrix(kInf, 0, 0)},
+        {"a position that is no number", kTransformPivot | kTransformScale, {kNaN, 2, 0}, {0, 0, 0}, {1, 1, 1},
+         IdentityMatrix()},
+        {"no steps but the position", 0, {7, 8, 0}, {5, 5, 5}, {3, 3, 3}, turned},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawView view;
+        view.SetTransformFlags(c.flags);
+        view.SetPosition(c.position.x, c.position.y);
+        view.SetPivot(c.pivot.x, c.pivot.y, c.pivot.z);
+        view.SetScale(c.scale.x, c.scale.y, c.scale.z);
+        Matrix4 got = c.parent;
+        view.ApplyTransform(got);
+        Matrix4 want = MultiplyMatrix(TranslationMatrix(c.position.x, c.position.y, 0), c.parent);
+        if (c.flags & kTransformScale) want = MultiplyMatrix(ScaleMatrix(c.scale.x, c.scale.y, c.scale.z), want);
+        if (c.flags & kTransformPivot) want = MultiplyMatrix(TranslationMatrix(-c.pivot.x, -c.pivot.y, -c.pivot.z), want);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const bool same = std::memcmp(&got.m[i][j], &want.m[i][j], sizeof(float)) == 0 ||
+                                  (std::isnan(got.m[i][j]) && std::isnan(want.m[i][j]));
+                EXPECT_TRUE(same) << "entry [" << i << "][" << j << "]: " << got.m[i][j] << " instead of " << want.m[i][j];
+            }
+    }
 }
 
 TEST(MapPoint, TruncatesTowardZeroTo16BitsAndKeepsFarPointsFarOff) {

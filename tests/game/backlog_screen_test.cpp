@@ -94,6 +94,42 @@ TEST_F(BacklogScreenTest, OpensOverTheHiddenWindowWithTheThumbAtTheBottomAndLeav
     EXPECT_EQ(game::SettingsChanged & game::kSettingsChangedFont, 0u);
 }
 
+// Forty full-width characters are wider than the 576-pixel view: the line is cut before it
+// reaches the scroll track (so the view never wraps it), and the next entry's text and its
+// face stand on the same line.
+TEST_F(BacklogScreenTest, ALineWiderThanTheViewIsCutWhereItWouldWrap) {
+    bool inkOnFaceLine = false, inkOnEmptyLine = true, faceOnItsLine = false;
+    Play({Press(lib::kInputEnter), ClickAt(776, 452),
+          Look(
+              [&] {
+                  const std::vector<DxDraw::ssView*> sprites = LastChildren(3);
+                  auto* shade = dynamic_cast<DxDraw::DxSurfaceSprite32*>(sprites[0]);
+                  auto* text = dynamic_cast<TextScript::DxMessView2*>(sprites[1]);
+                  ASSERT_NE(shade, nullptr);
+                  ASSERT_NE(text, nullptr);
+                  auto inkIn = [&](int top) {
+                      for (int y = top; y < top + 24; ++y)
+                          for (int x = 0; x < 48; ++x)
+                              if (text->PixelAddress(x, y)[3] != 255) return true;
+                      return false;
+                  };
+                  inkOnEmptyLine = inkIn(48);
+                  inkOnFaceLine = inkIn(72);
+                  faceOnItsLine = shade->PixelAddress(40, 90)[0] != 0 && shade->PixelAddress(40, 60)[0] == 0;
+              },
+              lib::kInputEscape),
+          Press(lib::kInputEnter)});
+    std::string wide;
+    for (int i = 0; i < 40; ++i) wide += "あ";
+    RunScript(wide + "\n\n.VOI M0001\n台詞\n\n.END1\n");
+    const std::vector<std::string> opened = TraceLines("backlog");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("\"lines\":5"), std::string::npos) << "23 + 17 characters, an empty line, the voiced line, an empty line: " << opened[0];
+    EXPECT_FALSE(inkOnEmptyLine) << "the line after the wide entry stays empty";
+    EXPECT_TRUE(inkOnFaceLine) << "the voiced line is drawn on its own line";
+    EXPECT_TRUE(faceOnItsLine) << "its face stands beside it";
+}
+
 TEST_F(BacklogScreenTest, AFaceNumberBeyondThePictureIsSkippedAndItsVoicesReported) {
     Play({ClickAt(776, 452), Press(lib::kInputEscape)});
     RunScript(".VOI R0001\n台詞\n\n.END1\n");

@@ -3,6 +3,7 @@
 // of the scroll bar's thumb.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "game/backlog.h"
@@ -64,6 +65,42 @@ TEST(BacklogLines, APairIsNeverCutInHalf) {
     ASSERT_EQ(layout.lines.size(), 3u);
     EXPECT_EQ(layout.lines[0].text.size(), 45u);
     EXPECT_EQ(layout.lines[1].text, u"\U00020BB7b");
+}
+
+// With the view's measure a line also ends in front of the character that would pass the
+// view's width (the view would wrap there); the count of 46 still holds; a character
+// wider than the view stands alone; a surrogate pair is measured as its one code point.
+TEST(BacklogLines, LinesAreCutAtTheViewsWidthToo) {
+    std::vector<uint32_t> measured;
+    const game::BacklogLineWidth width{[&](uint32_t c) {
+                                           measured.push_back(c);
+                                           return c == u'W' ? 600 : c < 0x100 ? 12 : 24;
+                                       },
+                                       576};
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::vector<size_t> lengths;   // of the entry's lines, the empty line after left out
+    };
+    const Case cases[] = {
+        {"full-width: 24 fill the view exactly", std::u16string(100, u'あ'), {24, 24, 24, 24, 4}},
+        {"half-width: the count cuts first", std::u16string(60, u'x'), {46, 14}},
+        {"mixed", std::u16string(30, u'x') + std::u16string(10, u'あ'), {39, 1}},
+        {"wider than the view", u"WWx", {1, 1, 1}},
+        {"a pair", std::u16string(23, u'あ') + u"𠮷a", {25, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::deque<BacklogEntry> entries{BacklogEntry{c.text, u""}};
+        const game::BacklogLayout layout = game::LayOutBacklog(entries, &width);
+        std::vector<size_t> lengths;
+        for (const game::BacklogLine& line : layout.lines) lengths.push_back(line.text.size());
+        ASSERT_FALSE(lengths.empty());
+        EXPECT_EQ(lengths.back(), 0u) << "an empty line after the entry";
+        lengths.pop_back();
+        EXPECT_EQ(lengths, c.lengths);
+    }
+    EXPECT_NE(std::find(measured.begin(), measured.end(), 0x20BB7u), measured.end());
 }
 
 TEST(BacklogScroll, TwentyFiveLinesHaveNoThumbAndTwentySixStartAtTheBottom) {

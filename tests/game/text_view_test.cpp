@@ -3,6 +3,10 @@
 // colour order of the text state.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "game/click_icon.h"
 #include "game/global_records.h"
 #include "game/interface_resources.h"
@@ -169,6 +173,49 @@ TEST_F(TextViewTest, MetricsAndClearing) {
     EXPECT_EQ(m_view->PixelAddress(5, 5)[3], 255) << "cleared transparent";
     EXPECT_EQ(m_view->GetTextWidth(), 480);
     EXPECT_EQ(m_view->GetTextHeight(), 100);
+}
+
+// A clear undoes what was written since the last clear in that colour and marks only
+// that part for the screen; every pixel ends as a clear of the whole surface leaves it.
+TEST_F(TextViewTest, AClearFillsOnlyWhatWasWrittenSinceTheLastOne) {
+    auto everyPixelIs = [&](uint32_t expected) {
+        for (int y = 0; y < m_view->Height(); ++y)
+            for (int x = 0; x < m_view->Width(); ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, m_view->PixelAddress(x, y), 4);
+                if (pixel != expected)
+                    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << pixel;
+            }
+        return ::testing::AssertionSuccess();
+    };
+    const DxDraw::RECT whole{0, 0, 480, 100};
+    struct Step {
+        const char* what;
+        std::vector<std::pair<int, int>> typedAt;   // where "あい" is typed before the clear
+        uint32_t colour;
+        DxDraw::RECT markedWithin;                  // the marked part lies in this
+    };
+    const Step steps[] = {
+        {"the view's first clear", {}, 0, whole},
+        {"after typing at the top", {{0, 0}}, 0, {0, 0, 50, 26}},
+        {"with nothing written since", {}, 0, {0, 0, 0, 0}},
+        {"in another colour", {}, 0x123456, whole},
+        {"after typing lower down", {{200, 60}}, 0x123456, {200, 60, 250, 86}},
+        {"after typing in two places", {{0, 0}, {200, 60}}, 0x123456, {0, 0, 250, 86}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (auto [x, y] : step.typedAt) {
+            m_view->SetCursor(x, y);
+            m_view->DrawTextNow(0xFFFFFF, 0, u"あい");
+        }
+        m_view->ClearModifiedRect();   // a frame has shown what was typed
+        m_view->ClearText(step.colour);
+        EXPECT_TRUE(everyPixelIs(0xFF000000u | step.colour));
+        const DxDraw::RECT marked = m_view->ModifiedRect();
+        EXPECT_TRUE(DxDraw::RectContains(step.markedWithin, marked));
+        EXPECT_EQ(DxDraw::IsRectEmpty(marked), DxDraw::IsRectEmpty(step.markedWithin));
+    }
 }
 
 // The click icon (slots 20 and 23): at the text cursor in the view's group, its four cells

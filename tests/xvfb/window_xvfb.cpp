@@ -143,30 +143,47 @@ TEST(WindowUnderX, ResizedOrMaximisedThePictureKeepsItsAspectAndTheBarItsHeightA
         << Slurp(scratch / "user" / "tamsel.ini");
 }
 
+// Twice the usual density, told either way an X server tells it: the screen's size in
+// millimetres (Xvfb -dpi), or the Xft.dpi resource a desktop sets on the root window
+// (the screen itself at the usual density).  Xvfb's RandR output has no physical size, so
+// SDL itself knows no density there and the game asks the X server.
 TEST(WindowUnderX, OnADisplayOfTwiceTheDensityTheWindowOpensAtTwiceTheSize) {
-    testing_common::ScratchFolder scratch("tamsel-xvfb");
-    xvfb::Server server(scratch.Path(), 2560, 1600, {"-dpi", "192"});
-    ASSERT_GE(server.Number(), 0) << server.Error();
-    xvfb::Hand hand(server);
-    // Xvfb's RandR output has no physical size, and through RandR SDL 2.26 then knows no
-    // density at all (it reads no Xft.dpi either); the core protocol's screen size, which
-    // SDL reads without RandR, carries the -dpi.
-    xvfb::Game game(server, scratch.Path(), {}, {"SDL_VIDEO_X11_XRANDR=0"});
-    const Window window = hand.WindowOf(game.Pid());
-    ASSERT_NE(window, 0u) << "the game's window did not appear; see " << game.LogPath();
-    ASSERT_TRUE(game.TraceOf().WaitFor(0, xvfb::Event("scenario"), 30000)) << "the title did not come";
-    const xvfb::Hand::Placement opened = hand.PlacementOf(window);
-    EXPECT_EQ(opened.width, 2 * kGameW);
-    EXPECT_GT(opened.height, 2 * kGameH) << "no bar above the picture";
-    EXPECT_LT(opened.height, 2 * kGameH + 60) << "the bar is higher than a bar";
-    // The picture fills the window below the bar at twice its size.
-    const int bar = opened.height - 2 * kGameH;
-    Box box;
-    EXPECT_TRUE(xvfb::PollUntil([&] {
-        box = PictureBox(hand.CaptureRoot(), opened, bar);
-        return box.width == 2 * kGameW && box.height == 2 * kGameH;
-    }, 5000)) << "the picture is " << Describe(box);
-    EXPECT_EQ(game.Stop(), 0);
+    struct Case {
+        const char* what;
+        const char* serverDpi;
+        const char* xftDpi;   // nullptr: none set
+    };
+    for (const Case& c : {Case{"Xvfb -dpi 192", "192", nullptr}, Case{"Xft.dpi: 192", "96", "192"}}) {
+        SCOPED_TRACE(c.what);
+        testing_common::ScratchFolder scratch("tamsel-xvfb");
+        xvfb::Server server(scratch.Path(), 2560, 1600, {"-dpi", c.serverDpi});
+        ASSERT_GE(server.Number(), 0) << server.Error();
+        xvfb::Hand hand(server);
+        if (c.xftDpi != nullptr) {
+            const std::string resources = std::string("Xft.dpi:\t") + c.xftDpi + "\n";
+            Display* x = hand.Connection();
+            XChangeProperty(x, DefaultRootWindow(x), XInternAtom(x, "RESOURCE_MANAGER", False), XA_STRING, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(resources.c_str()),
+                            static_cast<int>(resources.size()));
+            XSync(x, False);
+        }
+        xvfb::Game game(server, scratch.Path(), {});
+        const Window window = hand.WindowOf(game.Pid());
+        ASSERT_NE(window, 0u) << "the game's window did not appear; see " << game.LogPath();
+        ASSERT_TRUE(game.TraceOf().WaitFor(0, xvfb::Event("scenario"), 30000)) << "the title did not come";
+        const xvfb::Hand::Placement opened = hand.PlacementOf(window);
+        EXPECT_EQ(opened.width, 2 * kGameW);
+        EXPECT_GT(opened.height, 2 * kGameH) << "no bar above the picture";
+        EXPECT_LT(opened.height, 2 * kGameH + 60) << "the bar is higher than a bar";
+        // The picture fills the window below the bar at twice its size.
+        const int bar = opened.height - 2 * kGameH;
+        Box box;
+        EXPECT_TRUE(xvfb::PollUntil([&] {
+            box = PictureBox(hand.CaptureRoot(), opened, bar);
+            return box.width == 2 * kGameW && box.height == 2 * kGameH;
+        }, 5000)) << "the picture is " << Describe(box);
+        EXPECT_EQ(game.Stop(), 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // port/sdl/sdl_backend.h — the SDL backend's driver, shared by the files of port/sdl/:
 // window.cpp (window, presentation, pacing, events, raw input), renderer_choice.cpp (GPU or
-// software renderer), keymap.cpp (SDL scancodes to DirectInput codes), audio.cpp (device
+// software renderer), x11_density.cpp (the display's density where SDL knows none), keymap.cpp (SDL scancodes to DirectInput codes), audio.cpp (device
 // and periodic service), message_box.cpp and imgui_host.cpp.
 #pragma once
 
@@ -34,6 +34,10 @@ RendererKind RendererFromEnvironment();
 bool UseSoftwareRenderer(RendererKind kind, SDL_Window* window);
 // SDL's software renderer drawing into the window's own framebuffer; null when it fails.
 SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window);
+
+// The density of the X display SDL's video runs on, asked of the X server itself (for
+// when SDL knows none; x11_density.cpp); 0 when not on X11 or not known there either.
+float X11DotsPerInch();
 
 // The ImGui host (imgui_host.cpp), driven by the backend.
 namespace imgui {

@@ -60,13 +60,17 @@ void SdlBackend::Stop() {
 }
 
 // The window's first size: the one the player left it at, else the game's size times the
-// density multiple of the display it opens on.
+// density multiple of the display it opens on (the usual 96 dots per inch where nobody
+// knows the display's density).
 WindowSize FirstWindowSize(int width, int height, WindowSize initial) {
     if (initial.width > 0 && initial.height > 0) return initial;
     const int bar = imgui_host::BarHeight();
     float dotsPerInch = 96.0f;
     SDL_Rect usable{0, 0, width, height + bar};
-    if (SDL_GetDisplayDPI(0, &dotsPerInch, nullptr, nullptr) != 0) dotsPerInch = 96.0f;
+    if (SDL_GetDisplayDPI(0, &dotsPerInch, nullptr, nullptr) != 0) {
+        const float asked = X11DotsPerInch();
+        dotsPerInch = asked > 0.0f ? asked : 96.0f;
+    }
     SDL_GetDisplayUsableBounds(0, &usable);
     const int multiple = DensityMultiple(dotsPerInch, usable.w, usable.h, width, height, bar);
     return WindowSize{width * multiple, height * multiple + bar};

@@ -1,0 +1,67 @@
+#include "dxdraw/under_cache.h"
+
+#include <cstdint>
+
+#include "dxdraw/draw_tree.h"
+
+namespace DxDraw {
+namespace {
+
+int64_t Area(const RECT& r) { return IsRectEmpty(r) ? 0 : int64_t(RectWidth(r)) * RectHeight(r); }
+
+// Whether the union of two rectangles is itself a rectangle (it is then their bounds).
+bool UnionIsRect(const RECT& a, const RECT& b) {
+    return Area(UnionRects(a, b)) == Area(a) + Area(b) - Area(IntersectRects(a, b));
+}
+
+// A copy of `rect` of `from` onto `to` at (x, y), pixel for pixel.
+void CopyPixels(DxSurface32& to, int x, int y, DxSurface32& from, const RECT& rect) {
+    const BLTPARAMS copy{};
+    to.Blt(x, y, &from, &rect, nullptr, &copy);
+}
+
+}  // namespace
+
+void UnderLayerCache::NoteChangesUnder(const DirtyRectList& list) {
+    for (int i = 0; i < list.Count() && !IsRectEmpty(m_rcKept); ++i) {
+        if (!IsRectEmpty(IntersectRects(list[i], m_rcKept))) m_rcKept = RECT{0, 0, 0, 0};
+    }
+}
+
+void UnderLayerCache::NoteSprite(DirtyRectList& list, const RECT& rect, bool reshaped) {
+    if (reshaped || rect != m_rcSprite) {
+        m_rcKept = RECT{0, 0, 0, 0};
+        m_rcSprite = rect;
+    }
+    if (!IsRectEmpty(rect)) list.OfferUnderCache(this);
+}
+
+void UnderLayerCache::Capture(DxSurface32& target, const RECT& clip) {
+    const RECT area = IntersectRects(IntersectRects(clip, m_rcSprite), RECT{0, 0, target.Width(), target.Height()});
+    if (IsRectEmpty(area) || RectContains(m_rcKept, area)) return;
+    const int width = RectWidth(m_rcSprite), height = RectHeight(m_rcSprite);
+    if (m_pPixels == nullptr || m_pPixels->Width() != width || m_pPixels->Height() != height) {
+        m_pPixels.Reset(new DxSurface32());
+        m_rcKept = RECT{0, 0, 0, 0};
+        if (!m_pPixels->Create(width, height)) {
+            m_pPixels.Reset();
+            return;
+        }
+    }
+    CopyPixels(*m_pPixels, area.left - m_rcSprite.left, area.top - m_rcSprite.top, target, area);
+    // Pixels taken beside the kept area join it only where the two make one rectangle; a
+    // bounding rectangle would claim pixels that were never taken.
+    if (IsRectEmpty(m_rcKept) || RectContains(area, m_rcKept) || !UnionIsRect(area, m_rcKept))
+        m_rcKept = Area(area) >= Area(m_rcKept) ? area : m_rcKept;
+    else
+        m_rcKept = UnionRects(area, m_rcKept);
+}
+
+bool UnderLayerCache::Restore(DxSurface32& target, const RECT& rect) const {
+    if (IsRectEmpty(rect) || !RectContains(m_rcKept, rect) || m_pPixels == nullptr) return false;
+    const RECT from = OffsetRect(rect, -m_rcSprite.left, -m_rcSprite.top);
+    CopyPixels(target, rect.left, rect.top, *m_pPixels, from);
+    return true;
+}
+
+}  // namespace DxDraw

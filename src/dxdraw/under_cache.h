@@ -1,0 +1,60 @@
+// dxdraw/under_cache.h — what lies under one sprite, kept so that a repaint inside that
+// sprite need not draw the views under it again.
+//
+// Text typed letter by letter over a tinted panel changes a few glyphs' worth of pixels
+// a frame while everything under the text stays as it was.  Repainting such a rectangle
+// the plain way clears it, copies the picture, blends the panel and only then blends the
+// text.  The cache holds the back buffer's pixels as they were just before the sprite was
+// drawn over them, for the part of the sprite's rectangle repainted since anything under
+// it last changed; the screen (dxdraw/screen_surface.h) copies those back and draws the
+// tree from the sprite up, which gives the same pixels as the plain repaint.
+//
+// What keeps it right: while a frame's dirty rectangles are collected (in drawing order)
+// the sprite hands the cache the rectangles collected before its own, which are every
+// change under it (and the rectangles views left when they went); one that meets the
+// kept area drops it, and so does a move, a new cell, new blend parameters or a group
+// above the sprite shown or hidden.  Only a sprite that took part in this frame's
+// collection offers its cache.  Main thread only; the pixels are
+// allocated at the first capture and again when the sprite's size changes.
+#pragma once
+
+#include "dxdraw/dxsurface.h"
+#include "dxdraw/rect.h"
+#include "lib/ref.h"
+
+namespace DxDraw {
+
+class DirtyRectList;
+class DxSprite;
+
+class UnderLayerCache {
+public:
+    explicit UnderLayerCache(const DxSprite& sprite) : m_sprite(sprite) {}
+
+    const DxSprite& Sprite() const { return m_sprite; }
+
+    // While collecting: `list` holds what was collected before the sprite.
+    void NoteChangesUnder(const DirtyRectList& list);
+    // While collecting: the sprite is drawn at `rect` this frame; `reshaped` when it moved,
+    // was shown or hidden, re-celled or given other blend parameters.  A sprite on the
+    // screen offers the cache to the list's owner (DirtyRectList::UnderCache).
+    void NoteSprite(DirtyRectList& list, const RECT& rect, bool reshaped);
+
+    // While drawing, just before the sprite blends onto `target` within `clip`: keeps
+    // the pixels there unless the kept area already holds them.
+    void Capture(DxSurface32& target, const RECT& clip);
+    // Copies the kept pixels of `rect` onto `target`; false (nothing copied) unless all of
+    // `rect` is kept.
+    bool Restore(DxSurface32& target, const RECT& rect) const;
+
+    // The part of the sprite's rectangle whose pixels are kept (screen coordinates).
+    const RECT& KeptArea() const { return m_rcKept; }
+
+private:
+    const DxSprite& m_sprite;
+    lib::Ref<DxSurface32> m_pPixels;   // the sprite's size; (0, 0) is m_rcSprite's corner
+    RECT m_rcSprite{0, 0, 0, 0};       // where the sprite was drawn when collected last
+    RECT m_rcKept{0, 0, 0, 0};
+};
+
+}  // namespace DxDraw
