@@ -44,6 +44,7 @@
 #include "game/scene.h"
 #include "game/thumbnail_pages.h"
 #include "goal_report.h"
+#include "headless_benchmarks.h"
 #include "port/port.h"
 #include "side_by_side.h"
 
@@ -296,12 +297,7 @@ double IntoStoryMs(const DemoGame& game, long frames, bool sound) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    port::StartOptions start;
-    start.backend = port::BackendKind::Headless;
-    port::Start(start);
-    bench::GoalReporter reporter(/*realTime=*/true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bench::HeadlessBenchmarks benchmarks(&argc, argv);
     bench::SideBySide page;
     {
         auto scene = std::make_shared<AlbumScene>();
@@ -322,7 +318,5 @@ int main(int argc, char** argv) {
     }
     std::printf("start click to the first typed character, sound off: %.1f ms of CPU\n", silentMs);
     bench::PrintGoal("title_start_click_to_first_typed_character_cpu", intoStoryMs, "ms", "<=", 20);
-    port::Stop();
-    benchmark::Shutdown();
     return 0;
 }
