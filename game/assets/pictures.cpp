@@ -66,6 +66,7 @@ std::vector<Scene> Scenes() {
              PaintLitLanterns(lanterns);
              c.Draw(lanterns, 0, 0);
          }},
+        {"EVI0000", PaintLastLantern},
         {"H010000", [](Canvas& c) { PaintHarbourSquare(c, TimeOfDay::Dusk); }},
         {"H020000", [](Canvas& c) { PaintLighthouseRoom(c, TimeOfDay::Night); }},
         {"H030000", PaintNightShore},

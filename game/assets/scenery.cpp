@@ -391,4 +391,37 @@ void PaintStarSea(Canvas& c) {
     c.Grain(0.012f, 30);
 }
 
+void PaintLastLantern(Canvas& c) {
+    const int horizon = 240;
+    PaintSky(c, TimeOfDay::Night, horizon);
+    PaintStars(c, horizon, 200, 11);
+    // The lighthouse far off on the left, its beam laid across the sky and the water.
+    PaintHills(c, horizon, Hex(0x0A1028), 12, 14);
+    PaintLighthouse(c, 120, horizon + 2, 80, true);
+    c.Fill(Polygon({120, 172, 800, 90, 800, 240}), Hex(0xFFF2C0, 0.16f), 30);
+    PaintSea(c, TimeOfDay::Night, horizon, kH, 430, Hex(0xFFE6A8), 15);
+    c.Fill(Polygon({140, horizon + 2, 190, horizon + 2, 620, kH, 300, kH}), Hex(0xFFE8B0, 0.12f), 24);
+    // The town's lanterns, already far out and as small as stars.
+    for (int i = 0; i < 30; ++i) {
+        const float x = 240 + Hash01(i, 31, 15) * 540, y = horizon + 5 + std::pow(Hash01(i, 32, 15), 2.0f) * 40;
+        PaintLantern(c, x, y, 1.5f + (y - horizon) / 25.0f, 0.7f);
+    }
+    // The brass lantern close by on the water, above the message window, with its light
+    // and its reflection.
+    const float x = 430, y = 318;
+    c.Fill(Ellipse(x, y + 46, 70, 10), Hex(0xFFC060, 0.35f), 8);
+    for (int k = 0; k < 5; ++k)
+        c.Fill(Segment(x - 26 + k * 3, y + 56 + k * 12, x + 26 - k * 3, y + 56 + k * 12, 1.5f), Hex(0xFFD080, 0.5f - k * 0.08f));
+    c.Glow(x, y, 150, Hex(0xFFB050, 0.55f));
+    c.Fill(RoundedRect(x - 30, y + 30, x + 30, y + 42, 3), Hex(0x8A6A2A));
+    c.Fill(RoundedRect(x - 24, y - 34, x + 24, y + 32, 6), [&](float, float py) {
+        return Mix(Hex(0xFFF4C8), Hex(0xF0A040), (py - (y - 34)) / 66.0f);
+    });
+    for (float bar : {x - 24, x - 8, x + 8, x + 24}) c.Fill(Segment(bar, y - 34, bar, y + 32, 1.6f), Hex(0xB08A3A));
+    c.Fill(Polygon({x - 30, y - 34, x, y - 56, x + 30, y - 34}), Hex(0xB08A3A));
+    c.Fill(Segment(x, y - 56, x, y - 66, 1.5f), Hex(0xB08A3A));
+    c.Fill(Ellipse(x, y - 4, 6, 11), Hex(0xFFFFF0));
+    c.Grain(0.015f, 31);
+}
+
 }  // namespace orvessa

@@ -24,6 +24,7 @@ void PaintMorningBoats(Canvas& canvas);
 void PaintRooftopCat(Canvas& canvas);
 void PaintPierFarewell(Canvas& canvas);
 void PaintStarSea(Canvas& canvas);
+void PaintLastLantern(Canvas& canvas);   // one brass lantern setting out along the beam
 
 // Layers (800 × 600, transparent around what they add).
 void PaintLitLanterns(Canvas& layer);       // lanterns lit over the square at dusk

@@ -190,7 +190,7 @@ const Voice kVoices[] = {
     {"R0006", "a sa wa hi e ru zo. u wa gi o wa su re ru na yo", 140, 0.95},
     {"R0007", "da t ta ra, o ma e ga na ga se ba i i. ji i sa N ta chi no bu N ma de na. a ka ri na ga shi wa mi ba N tsu zu ku. ko N ya ga sa i go no ba N da", 140, 0.95},
     {"R0008", "... ma s su gu i t ta na. ji i sa N ta chi no a ka ri", 140, 0.95},
-    {"R0009", "to u da i mo ri no te ga ta ri na i. ka i da N o no bo re ru ya tsu ga i ru. ... na tsu no a i da da ke de mo, do u da", 140, 0.95},
+    {"R0009", "to u da i mo ri no te ga ta ri na i. ka i da N o no bo re ru ya tsu ga i ru. ... fu yu ga ku ru ma de de mo, do u da", 140, 0.95},
     {"R0010", "go ju u ne N ma e no a ra shi no ba N, fu ne o mi na to ma de tsu re te ki ta no wa, o re no ji i sa N na N da. mi zu sa ki a N na i ni N no na", 140, 0.95},
     {"N0001", "nya. shi N i ri no ni o i ga su ru", 420, 1.3},
     {"N0002", "fu N. wa ru ku na i", 400, 1.3},

@@ -59,12 +59,25 @@ inline DemoRun PlayDemoGame(const std::filesystem::path& dir, const std::string&
     return run;
 }
 
+// The trace's lines, in order.
+inline std::vector<std::string> Lines(const std::string& trace) {
+    std::vector<std::string> lines;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Whether a trace line is event `ev` (the event's name comes first on every line).
+inline bool IsEvent(const std::string& line, const std::string& ev) {
+    return line.rfind("{\"ev\":\"" + ev + "\"", 0) == 0;
+}
+
 // The trace lines of event `ev`, in order.
 inline std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
     std::vector<std::string> lines;
     std::istringstream in(trace);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("{\"ev\":\"" + ev + "\"", 0) == 0) lines.push_back(line);
+        if (IsEvent(line, ev)) lines.push_back(line);
     return lines;
 }
 
@@ -77,6 +90,12 @@ inline std::string FieldOf(const std::string& line, const std::string& name) {
     const size_t from = at + key.size();
     const size_t end = line[from] == '"' ? line.find('"', from + 1) + 1 : line.find_first_of(",}", from);
     return line.substr(from, end - from);
+}
+
+// A number field of a trace line (the frame too), or -999 when the line has none.
+inline int IntOf(const std::string& line, const std::string& name) {
+    const std::string value = FieldOf(line, name);
+    return value.empty() ? -999 : std::atoi(value.c_str());
 }
 
 // What the sqlite3 shell prints for `sql` on the database `file` opened read-only (its

@@ -65,7 +65,10 @@ move() { xdotool mousemove --window "$window" "$1" $(( $2 + menu_bar )); sleep 0
 click() { move "$1" "$2"; xdotool mousedown "${3:-1}"; sleep 0.1; xdotool mouseup "${3:-1}"; }
 key() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
 
-sleep 1                              # the title's items come in
+# The title fades its items in over 16 frames after the scenario begins; a click before
+# they stand would be lost in the window and, at a frame of another wall time, maybe not in
+# the replay, so it comes well after them even on a loaded machine.
+sleep 2
 click 600 360                        # "start"
 await text 1; click 400 300
 await text 2; key Return

@@ -29,6 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using e2e::FieldOf;
+using e2e::IntOf;
+using e2e::Lines;
 using e2e::kGame;
 
 struct Route {
@@ -68,23 +70,9 @@ std::string SecondStart(const Path& path) {
     return input + "answer yes\nclose\n";
 }
 
-int IntOf(const std::string& line, const std::string& name) {
-    const std::string value = FieldOf(line, name);
-    return value.empty() ? -999 : std::atoi(value.c_str());
-}
-
-std::vector<std::string> Lines(const std::string& trace) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool Is(const std::string& line, const char* ev) { return line.rfind(std::string("{\"ev\":\"") + ev + "\"", 0) == 0; }
-
 // The index of the first line from `from` on that is event `ev`, or lines.size().
 size_t Next(const std::vector<std::string>& lines, size_t from, const char* ev) {
-    while (from < lines.size() && !Is(lines[from], ev)) ++from;
+    while (from < lines.size() && !e2e::IsEvent(lines[from], ev)) ++from;
     return from;
 }
 

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,40 +23,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using e2e::kGame;
+using e2e::Events;
 using e2e::Slurp;
+using e2e::Sqlite;
 using Session = e2e::DemoRun;
 
 // Plays the demo with the input script `input` in the user folder `user`.
 Session Play(const fs::path& dir, const std::string& name, const std::string& input, const fs::path& user) {
     return e2e::PlayDemoGame(dir, name, input, user);
-}
-
-// The trace lines of event `ev`.
-std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("{\"ev\":\"" + ev + "\"") == 0) lines.push_back(line);
-    return lines;
-}
-
-int IntField(const std::string& line, const std::string& name) {
-    std::smatch match;
-    if (!std::regex_search(line, match, std::regex("\"" + name + "\":(-?[0-9]+)"))) return -999;
-    return std::stoi(match[1]);
-}
-
-// What the sqlite3 shell prints for `sql` on `file`.
-std::string Sqlite(const fs::path& file, const std::string& sql) {
-    const std::string command = "sqlite3 -batch -readonly '" + file.string() + "' \"" + sql + "\"";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "<no sqlite3>";
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
 }
 
 std::string LittleEndianHex(uint32_t value) {
@@ -122,13 +95,13 @@ TEST(SaveLoadE2E, SaveQuickSaveQuitAndLoadAgain) {
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const std::vector<std::string> saves = Events(first.trace, "save");
     ASSERT_EQ(saves.size(), 3u) << first.trace;
-    EXPECT_EQ(IntField(saves[0], "slot"), 5);
+    EXPECT_EQ(e2e::IntOf(saves[0], "slot"), 5);
     EXPECT_NE(saves[0].find("\"quick\":false"), std::string::npos) << saves[0];
     for (int i : {1, 2}) {
-        EXPECT_EQ(IntField(saves[i], "slot"), 91) << saves[i];
+        EXPECT_EQ(e2e::IntOf(saves[i], "slot"), 91) << saves[i];
         EXPECT_NE(saves[i].find("\"quick\":true"), std::string::npos) << saves[i];
     }
-    const int page = IntField(saves[0], "page");
+    const int page = e2e::IntOf(saves[0], "page");
     EXPECT_GT(page, 0);
     const std::vector<std::string> dialogs = Events(first.trace, "dialog");
     ASSERT_EQ(dialogs.size(), 2u);
@@ -158,13 +131,13 @@ TEST(SaveLoadE2E, SaveQuickSaveQuitAndLoadAgain) {
     ASSERT_EQ(second.exitCode, 0) << second.err;
     const std::vector<std::string> titles = Events(second.trace, "title");
     ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(IntField(titles[0], "result"), 2 + 4) << "the title answers load slot 5";
+    EXPECT_EQ(e2e::IntOf(titles[0], "result"), 2 + 4) << "the title answers load slot 5";
     const std::vector<std::string> loads = Events(second.trace, "load");
     ASSERT_EQ(loads.size(), 3u) << second.trace;
-    for (const std::string& load : loads) EXPECT_EQ(IntField(load, "page"), page) << load;
-    EXPECT_EQ(IntField(loads[0], "slot"), 5);
-    EXPECT_EQ(IntField(loads[1], "slot"), 5);
-    EXPECT_EQ(IntField(loads[2], "slot"), 91) << "the quick load takes the newest quick save";
+    for (const std::string& load : loads) EXPECT_EQ(e2e::IntOf(load, "page"), page) << load;
+    EXPECT_EQ(e2e::IntOf(loads[0], "slot"), 5);
+    EXPECT_EQ(e2e::IntOf(loads[1], "slot"), 5);
+    EXPECT_EQ(e2e::IntOf(loads[2], "slot"), 91) << "the quick load takes the newest quick save";
     // Each load resumes the story at the saved page: the first text after it is that
     // page's, the night shore, not the first page's.
     std::istringstream events(second.trace);
@@ -183,7 +156,7 @@ TEST(SaveLoadE2E, SaveQuickSaveQuitAndLoadAgain) {
     // The loaded run's back log starts empty: it holds the resumed page's text only.
     const std::vector<std::string> backlogs = Events(second.trace, "backlog");
     ASSERT_EQ(backlogs.size(), 1u) << second.trace;
-    EXPECT_EQ(IntField(backlogs[0], "entries"), 1) << backlogs[0];
+    EXPECT_EQ(e2e::IntOf(backlogs[0], "entries"), 1) << backlogs[0];
     EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok");
     if (!HasFailure() && !std::getenv("KEEP")) fs::remove_all(dir);   // a failed run leaves its traces and file to look at
 }

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using e2e::FieldOf;
+using e2e::IntOf;
 using e2e::kGame;
 
 // The panel strip between the picture and the text (tinted by BaseColor), the text area.
@@ -47,17 +48,6 @@ std::string Player(const fs::path& dir) {
     return input + "answer yes\nclose\n";
 }
 
-std::vector<std::string> Lines(const std::string& trace) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-bool Is(const std::string& line, const char* ev) { return line.rfind(std::string("{\"ev\":\"") + ev + "\"", 0) == 0; }
-
-long long Frame(const std::string& line) { return std::atoll(FieldOf(line, "frame").c_str()); }
-
 // Characters of a message as typed (UTF-8 lead bytes; the line feeds, written as "\n" in
 // the trace, left out).
 int Characters(const std::string& quoted) {
@@ -79,8 +69,8 @@ std::vector<double> TypingRates(const std::vector<std::string>& lines) {
     std::vector<double> rates;
     long long start = 0;
     for (const std::string& line : lines) {
-        if (Is(line, "page") || Is(line, "show") || Is(line, "dialog")) start = Frame(line);
-        if (Is(line, "text")) rates.push_back(double(Frame(line) - start) / Characters(FieldOf(line, "text")));
+        if (e2e::IsEvent(line, "page") || e2e::IsEvent(line, "show") || e2e::IsEvent(line, "dialog")) start = IntOf(line, "frame");
+        if (e2e::IsEvent(line, "text")) rates.push_back(double(IntOf(line, "frame") - start) / Characters(FieldOf(line, "text")));
     }
     return rates;
 }
@@ -92,7 +82,7 @@ TEST(SettingsInPlay, ColourFontTextSpeedAndVoiceTakeEffectAtOnce) {
     fs::create_directories(dir / "user");
     const e2e::DemoRun run = e2e::PlayDemoGame(dir, "run", Player(dir), dir / "user");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.trace);
+    const std::vector<std::string> lines = e2e::Lines(run.trace);
 
     // Colour: blue panel before, red after; the font: the text redrawn, the panel strip
     // above it untouched.
@@ -123,17 +113,17 @@ TEST(SettingsInPlay, ColourFontTextSpeedAndVoiceTakeEffectAtOnce) {
     // one does (a "voice" event on its page, before its text is complete).
     size_t off = 0, on = 0;
     for (size_t i = 0; i < lines.size(); ++i)
-        if (Is(lines[i], "menus")) (off == 0 ? off : on) = i;
+        if (e2e::IsEvent(lines[i], "menus")) (off == 0 ? off : on) = i;
     ASSERT_GT(off, 0u);
     ASSERT_GT(on, off);
     int silent = 0, voiced = 0;
     size_t pageStart = off;
     for (size_t i = off; i < lines.size(); ++i) {
-        if (Is(lines[i], "page")) pageStart = i;
-        if (!Is(lines[i], "text") || FieldOf(lines[i], "voice") == R"("")") continue;
+        if (e2e::IsEvent(lines[i], "page")) pageStart = i;
+        if (!e2e::IsEvent(lines[i], "text") || FieldOf(lines[i], "voice") == R"("")") continue;
         bool started = false;
         for (size_t j = pageStart; j < i; ++j)
-            started |= Is(lines[j], "voice") && FieldOf(lines[j], "name") == FieldOf(lines[i], "voice");
+            started |= e2e::IsEvent(lines[j], "voice") && FieldOf(lines[j], "name") == FieldOf(lines[i], "voice");
         if (i < on) {
             EXPECT_FALSE(started) << "voice off, yet: " << lines[i];
             ++silent;

@@ -22,19 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 
 using e2e::kGame;
+using e2e::Events;
 using e2e::Slurp;
+using e2e::Sqlite;
 using Session = e2e::DemoRun;
 
 Session Play(const fs::path& dir, const std::string& name, const std::string& input) {
     return e2e::PlayDemoGame(dir, name, input, dir / "user");
-}
-
-std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("{\"ev\":\"" + ev + "\"") == 0) lines.push_back(line);
-    return lines;
 }
 
 // The value of `key` in tamsel.ini ("" when missing).
@@ -45,17 +39,6 @@ std::string IniValue(const std::string& ini, const std::string& key) {
         if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
     }
     return "";
-}
-
-std::string Sqlite(const fs::path& file, const std::string& sql) {
-    const std::string command = "sqlite3 -batch -readonly '" + file.string() + "' \"" + sql + "\"";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return "<no sqlite3>";
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-    return out;
 }
 
 // At the title: the save item is grey (its command is dropped), the three dialogs open

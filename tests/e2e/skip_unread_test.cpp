@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 using e2e::Events;
 using e2e::FieldOf;
+using e2e::IntOf;
 using e2e::kGame;
 
 // The message window's skip button: its middle (an input script's click) and the box of
@@ -51,11 +52,6 @@ std::string SecondPlay(const std::string& start, const fs::path& dir) {
            "sync\nframes 1\n"   // `shot` shows the frame presented last: let the wait's own come
            "shot " + (dir / "skip_stopped.png").string() + "\n" + onTheButton +
            "frames 20\nmenus\nclick 400 300\nsync\nanswer yes\nclose\n";
-}
-
-int IntOf(const std::string& line, const std::string& name) {
-    const std::string value = FieldOf(line, name);
-    return value.empty() ? -999 : std::atoi(value.c_str());
 }
 
 // The read flags of pages 0 … last as the COMMON record holds them (flag n: byte n / 8,
@@ -116,14 +112,8 @@ TEST(SkipUnread, SkipModeStopsInFrontOfTheFirstPageTheFirstPlayNeverRead) {
         fs::copy(dir / "first", user);
         const e2e::DemoRun second = e2e::PlayDemoGame(dir, "second", SecondPlay(c.start, dir), user);
         ASSERT_EQ(second.exitCode, 0) << second.err;
-        std::vector<std::string> lines;
-        {
-            std::istringstream in(second.trace);
-            for (std::string line; std::getline(in, line);) lines.push_back(line);
-        }
-        auto is = [](const std::string& line, const char* ev) {
-            return line.rfind(std::string("{\"ev\":\"") + ev + "\"", 0) == 0;
-        };
+        const std::vector<std::string> lines = e2e::Lines(second.trace);
+        const auto is = e2e::IsEvent;
         auto find = [&](size_t from, auto&& match) {
             while (from < lines.size() && !match(lines[from])) ++from;
             return from;

@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 using e2e::Events;
 using e2e::FieldOf;
+using e2e::IntOf;
 using e2e::kGame;
 
 // Skipping (Ctrl held, unread pages too) to the first choice; the climb (line 0 at
@@ -39,11 +40,6 @@ constexpr char kPlayer[] =
     "click 776 452\nsync\nrclick 400 300\nsync\n"
     "press LCtrl\nsync\nclick 400 168\nsync\nrelease LCtrl\nclick 100 300\nsync\n"
     "answer yes\nclose\n";
-
-int IntOf(const std::string& line, const std::string& name) {
-    const std::string value = FieldOf(line, name);
-    return value.empty() ? -999 : std::atoi(value.c_str());
-}
 
 long long Frame(const std::string& line) { return IntOf(line, "frame"); }
 

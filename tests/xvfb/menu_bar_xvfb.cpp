@@ -130,12 +130,14 @@ TEST(MenuBarUnderX, EveryRowChosenWithThePointerSendsItsCommandAndGreyRowsSendNo
     EXPECT_EQ(StrField(trace.Lines()[*asked], "title"), "終了");
     EXPECT_EQ(StrField(trace.Lines()[*asked], "answer"), "no");
 
+    // Each radio group ends at a row that is not the group's default (自動, 遅い, 遅い), so
+    // the settings written back at the end show the rows' work.
     CheckRadioGroup(player, "システム", "描画速度", {40004, 40005, 40006, 40007, 40008, 40009});
     OpenAndEscape(player, "システム", 40027, "sound_settings");
     OpenAndEscape(player, "システム", 40028, "system_settings");
     OpenAndEscape(player, "システム", 40029, "hero_name");
-    CheckRadioGroup(player, "メッセージ", "表示", {40017, 40018, 40019, 40020});
-    CheckRadioGroup(player, "メッセージ", "オート速度", {40022, 40023, 40024, 40025});
+    CheckRadioGroup(player, "メッセージ", "表示", {40020, 40019, 40018, 40017});
+    CheckRadioGroup(player, "メッセージ", "オート速度", {40025, 40024, 40023, 40022});
 
     player.OpenPopup("デバッグ");
     ExpectGreyRowsSilent(player, {40013}, 0);
@@ -178,6 +180,12 @@ TEST(MenuBarUnderX, EveryRowChosenWithThePointerSendsItsCommandAndGreyRowsSendNo
     ExpectSent(player, 40003, xvfb::Event("scenario"), "a new scenario run (the title)");
 
     EXPECT_EQ(game.Stop(), 0) << "the game did not end in order; see " << game.LogPath();
+    // 自動 is frame skip 0, 遅い text speed 3 and auto speed 4.
+    std::ifstream ini(scratch / "user" / "tamsel.ini");
+    std::set<std::string> lines;
+    for (std::string line; std::getline(ini, line);) lines.insert(line.substr(0, line.find_last_not_of('\r') + 1));
+    for (const char* line : {"SkipFrame=0", "MessageWait=3", "MessageSkip=4"})
+        EXPECT_TRUE(lines.count(line)) << line << " is not in tamsel.ini";
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ constexpr float kFontPixels = 16.0f;        // the height of the system's menu t
 
 ImGuiContext* g_context = nullptr;     // made at the first frame of the window
 ImFontAtlas* g_atlas = nullptr;        // the menus' glyphs, shared by the context, ours to free
-std::thread g_atlasBuild;              // builds g_atlas while the program starts
+std::jthread g_atlasBuild;             // builds g_atlas while the program starts (joined at exit)
 SDL_Window* g_window = nullptr;
 SDL_Renderer* g_renderer = nullptr;
 ImFont* g_fixedPitchFont = nullptr;
@@ -220,7 +220,7 @@ namespace internal::imgui {
 
 void StartFontBuild() {
     if (g_atlas != nullptr || g_atlasBuild.joinable()) return;
-    g_atlasBuild = std::thread(&BuildMenuAtlas);
+    g_atlasBuild = std::jthread(&BuildMenuAtlas);
 }
 
 void Init(SDL_Window* window, SDL_Renderer* renderer) {
