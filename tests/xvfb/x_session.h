@@ -247,11 +247,14 @@ public:
         return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
     }
 
-    // The top-level window of the process `pid` (its _NET_WM_PID), waiting up to `limitMs`.
+    // The top-level window of the process `pid` (its _NET_WM_PID) once it is shown,
+    // waiting up to `limitMs`; 0 when none came.  The property is set before the window is
+    // mapped, and focusing a window not yet mapped is an X error that ends the test.
     Window WindowOf(pid_t pid, int limitMs = 15000) {
         Window found = 0;
-        PollUntil([&] { return (found = Search(DefaultRootWindow(m_display), pid)) != 0; }, limitMs);
-        return found;
+        const bool shown = PollUntil(
+            [&] { return (found = Search(DefaultRootWindow(m_display), pid)) != 0 && Viewable(found); }, limitMs);
+        return shown ? found : 0;
     }
     // Where the window's top left is on the root, and its size.
     struct Placement {
@@ -329,6 +332,10 @@ public:
     }
 
 private:
+    bool Viewable(Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
     Window Search(Window window, pid_t pid) {
         if (PidOf(window) == pid) return window;
         Window root, parent, *children = nullptr;
