@@ -61,7 +61,13 @@ run() {
 have_ons=0; command -v /usr/games/onscripter >/dev/null && have_ons=1
 have_rpy=0; command -v /usr/games/renpy >/dev/null && have_rpy=1
 echo "figures per run: first_change_ms first_picture_ms typing_cpu_% idle_cpu_% peak_KiB"
+# tamsel plays the minimal game as the other two do: the picture shown at once (fast
+# graphics: no fade in, as ONScripter's "bg ...,1" and Ren'Py's "scene" without a
+# transition) and the text typed at 40 ms a character (the slow speed; ONScripter's
+# setwindow speed 40 and Ren'Py's 25 characters a second).
 for round in $(seq "$rounds"); do
+  mkdir -p "$work/user$round"
+  printf '[tamsel]\r\nDisplaySpeed=1\r\nMessageWait=3\r\n' >"$work/user$round/tamsel.ini"
   # The title's start item (title menu 520,300 of the demo layout, second row, its middle).
   run tamsel "$colour" --click 644,368 -- "$build/tamsel" --game "$work/tamsel-game" --user-dir "$work/user$round"
   [ $have_ons -eq 1 ] && run onscripter "$colour" -- /usr/games/onscripter -r "$work/ons"

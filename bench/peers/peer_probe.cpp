@@ -10,7 +10,7 @@
 // every 2 ms (XGetImage of the root window, every 4th pixel of every 4th row):
 //   first change   the first screen that differs from the one before the exec;
 //   first picture  the first screen on which 40 % of an 800 × 600 area shows the colour;
-//   typing CPU     its CPU share (user + system, of one core) over the second after the
+//   typing CPU     its CPU share (its threads' run time, of one core) over the second after the
 //                  picture appeared (the text is typed then);
 //   idle CPU       its CPU share over 10 s from 5 s after the picture, waiting for a click;
 //   peak memory    VmHWM at the end.
@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -95,31 +96,35 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// User + system CPU time of `pid` in clock ticks, -1 when it is gone.
-long CpuTicks(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::vector<std::string> fields;
-    size_t at = close + 2;
-    while (at < text.size()) {
-        const size_t end = std::min(text.find(' ', at), text.size());
-        fields.push_back(text.substr(at, end - at));
-        at = end + 1;
+// CPU time of `pid` in nanoseconds, the sum of its threads' run times from
+// /proc/PID/task/*/schedstat; -1 when it is gone.  The clock-tick counts of /proc/PID/stat
+// move in steps of 10 ms, a whole percent of a one-second span, too coarse for programs
+// that use a few percent of a core; the scheduler's run times are exact.  A thread that
+// ends inside a span takes its time with it, which the games measured here do not do
+// while they type or wait (their threads live as long as the program).
+long long CpuNanoseconds(pid_t pid) {
+    std::error_code error;
+    long long total = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        long long runNanoseconds = 0;
+        if (schedstat >> runNanoseconds) {
+            total += runNanoseconds;
+            any = true;
+        }
     }
-    if (fields.size() < 13) return -1;
-    return std::atol(fields[11].c_str()) + std::atol(fields[12].c_str());  // utime, stime
+    return any ? total : -1;
 }
 
 double CpuShare(pid_t pid, std::chrono::milliseconds span) {
-    const long before = CpuTicks(pid);
+    const long long before = CpuNanoseconds(pid);
     const auto start = Clock::now();
     std::this_thread::sleep_for(span);
-    const long after = CpuTicks(pid);
+    const long long after = CpuNanoseconds(pid);
     if (before < 0 || after < 0) return -1;
     const double seconds = Milliseconds(start, Clock::now()) / 1000;
-    return 100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+    return 100.0 * double(after - before) / 1e9 / seconds;
 }
 
 long PeakKib(pid_t pid) {
