@@ -135,8 +135,11 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
 // lantern release's and the turn screen's button at x `routeX`: each choice waits while
 // the clicks at (10, 10) pass it by, until the one click on its line.  The story has
 // fewer than 100 pages between two of these choices (and from the last to its end).
-std::string TakingBranches(int first, int second, int routeX) {
-    std::string input = "sync\nanswer ok\nclick 600 360\n";
+// `onFirstPage` runs while the first page waits (nothing asks before it: the answers it
+// queues are its own).
+std::string TakingBranches(int first, int second, int routeX, const std::string& onFirstPage = "") {
+    std::string input = "sync\nclick 600 360\n";
+    if (!onFirstPage.empty()) input += "sync\n" + onFirstPage;
     auto passBy = [&input] {
         for (int i = 0; i < 100; ++i) input += "sync\nclick 10 10\n";
     };
@@ -152,8 +155,8 @@ std::string TakingBranches(int first, int second, int routeX) {
 
 // Every line of both choices and every route of the turn screen, each run checked from
 // its trace: the line chosen, its page, the pages meeting again, the route's value and
-// page, and the ending the first choice leads to: climbing the lighthouse ends with END
-// and its roll, waiting below with END1 (no roll).
+// page, and the ending the choices lead to: climbing the lighthouse ends with the roll
+// (END2 after the golden lantern, END after another), waiting below with END1 (no roll).
 TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
     struct Case {
         int first, second;
@@ -161,15 +164,19 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
         int value;
         const char* firstText;   // the start of the page the first line leads to
         const char* routeText;   // the start of the route's page
+        const char* endingText;  // the start of the page after the morning's first
     };
     // Climbing sets A010 (AB stands for A and B), the golden lantern C010 (CD for C and D).
+    const char* kKeeper = "桟橋では、ミラとリオが";
+    const char* kLantern = "桟橋へ向かう前に";
+    const char* kFarewell = "帰りの連絡船は";
     const Case cases[] = {
-        {0, 0, 200, 5, "螺旋階段を登りきると", "港から灯台まで"},
-        {0, 1, 490, 3, "螺旋階段を登りきると", "市場へ行った"},
-        {1, 0, 680, 4, "階段の下で待っていると", "丘へ行った"},
-        {1, 1, 100, 1, "階段の下で待っていると", "朝一番の港へ行った"},
-        {1, 2, 300, 2, "階段の下で待っていると", "灯台へ行った"},
-        {0, 2, 600, 6, "螺旋階段を登りきると", "市場から丘まで"},
+        {0, 0, 200, 5, "螺旋階段を登りきると", "港から灯台まで", kKeeper},
+        {0, 1, 490, 3, "螺旋階段を登りきると", "市場へ行った", kKeeper},
+        {1, 0, 680, 4, "階段の下で待っていると", "丘へ行った", kFarewell},
+        {1, 1, 100, 1, "階段の下で待っていると", "朝一番の港へ行った", kFarewell},
+        {1, 2, 300, 2, "階段の下で待っていると", "灯台へ行った", kFarewell},
+        {0, 2, 600, 6, "螺旋階段を登りきると", "市場から丘まで", kLantern},
     };
     const char* secondTexts[] = {"赤い灯りは", "青い灯りは", "金色の灯りは"};
     const char* secondLabels[] = {"C3_RED", "C3_BLUE", "C3_GOLD"};
@@ -200,13 +207,63 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
         EXPECT_NE(secondPage, std::string::npos) << "the second line's page";
         EXPECT_LT(secondPage, turn);
         EXPECT_NE(run.trace.find(std::string(R"("text":")") + c.routeText, turn), std::string::npos) << "the route's page";
-        EXPECT_NE(run.trace.find(R"("text":"翌朝。)", turn), std::string::npos) << "the routes meet at the morning";
+        const size_t morning = run.trace.find(R"("text":"翌朝。)", turn);
+        ASSERT_NE(morning, std::string::npos) << "the routes meet at the morning";
+        const size_t nextPage = run.trace.find(R"("ev":"text")", run.trace.find('\n', morning));
+        EXPECT_EQ(run.trace.find(std::string(R"("text":")") + c.endingText, nextPage),
+                  run.trace.find(R"("text":")", nextPage))
+            << "the morning goes on with " << c.endingText;
         const size_t end = run.trace.find(R"("ev":"ending")", turn);
         ASSERT_NE(end, std::string::npos) << "and the story ends";
         const std::string endingLine = run.trace.substr(end, run.trace.find('}', end) - end);
         EXPECT_NE(endingLine.find(c.first == 0 ? R"("roll":true)" : R"("roll":false)"), std::string::npos) << endingLine;
         const size_t lastPage = run.trace.rfind(c.first == 0 ? "この町での毎日が" : "遠ざかる灯台を", end);
         EXPECT_TRUE(lastPage != std::string::npos && lastPage > turn) << "the ending's last page";
+        fs::remove_all(dir);
+    }
+}
+
+// A choice's flags are cleared in front of it (chapter 1 clears every flag but REPR,
+// chapter 2 A010, chapter 3 the C flags), so flags set in the debug window on the first
+// page — then played on, or followed by the debug jump to chapter 2 — do not decide what
+// the player's choices (wait below, the red lantern) lead to: the turn screen shows its
+// four cards and the story ends without the roll.  A flag left standing would show: B010
+// or A010 join A and B into one card, C010 C and D; A010 also leads to the roll.
+TEST(DemoRun, TheFlagsOfAChoiceAreClearedBeforeIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> flags;   // set to 1 in the debug window on the first page
+        const char* jumpTo;               // the debug jump taken after that, or none
+        int routeX, value;                // the turn screen's button clicked and its value with four cards
+    };
+    const Case cases[] = {
+        {"played on from the prologue", {"B010"}, nullptr, 300, 2},
+        {"the jump to chapter 2", {"A010", "C010"}, "SC02", 680, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A name new to the variable table asks whether to add it (yes), then "変更しました"
+        // (OK); a name the table holds only the latter: its unused answer is left over.
+        std::string debug = "menu 40013\nsync\n";
+        for (const std::string& flag : c.flags)
+            debug += "dialog set variable " + flag + "\ndialog set value 1\nanswer yes\nanswer ok\ndialog press 変更\nsync\n";
+        debug += c.jumpTo ? "dialog set label " + std::string(c.jumpTo) + "\ndialog press ジャンプ\nsync\n"
+                          : std::string("dialog press 閉じる\nsync\n");
+        const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-flags-" + std::to_string(getpid()));
+        const Outcome run = PlayDemo(dir, TakingBranches(1, 0, c.routeX, debug), "MessageWait=0\nDisplaySpeed=1\nOptions=-D\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        int changed = 0;
+        for (const std::string& box : Events(run.trace, "msgbox")) changed += box.find("変更しました") != std::string::npos;
+        ASSERT_EQ(changed, int(c.flags.size())) << "every flag was set:\n" << run.trace.substr(0, 4000);
+        const std::vector<std::string> scenes = Events(run.trace, "scene");
+        ASSERT_FALSE(scenes.empty());
+        EXPECT_EQ(FieldOf(scenes[0], "name"), c.jumpTo ? "\"" + std::string(c.jumpTo) + "\"" : "\"SC01\"");
+        const std::vector<std::string> turns = Events(run.trace, "turn");
+        ASSERT_EQ(turns.size(), 1u) << run.trace;
+        EXPECT_EQ(FieldOf(turns[0], "value"), std::to_string(c.value)) << "the four cards of the turn screen";
+        const std::vector<std::string> endings = Events(run.trace, "ending");
+        ASSERT_EQ(endings.size(), 1u) << run.trace;
+        EXPECT_EQ(FieldOf(endings[0], "roll"), "false") << "waiting below ends without the roll";
         fs::remove_all(dir);
     }
 }
