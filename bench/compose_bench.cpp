@@ -21,8 +21,8 @@
 #include "dxdraw/decode.h"
 #include "game/layered_picture.h"
 #include "goal_report.h"
+#include "headless_benchmarks.h"
 #include "side_by_side.h"
-#include "port/port.h"
 
 namespace {
 
@@ -117,12 +117,7 @@ BENCHMARK(BM_DecodeAndBlt)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    port::StartOptions start;
-    start.backend = port::BackendKind::Headless;
-    port::Start(start);
-    bench::GoalReporter reporter(/*realTime=*/true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bench::HeadlessBenchmarks benchmarks(&argc, argv);
     bench::SideBySide times;
     {
         auto scene = std::make_shared<Scene>();
@@ -130,7 +125,5 @@ int main(int argc, char** argv) {
     }
     bench::PrintSideBySide("compose layered / decode and Blt", times, "ms");
     bench::PrintGoal("compose_layered_7_three_layers_vs_decode_blt", times.Ratio(), "x", "<=", 1.3);
-    port::Stop();
-    benchmark::Shutdown();
     return 0;
 }

@@ -5,15 +5,18 @@
 //    folder archive; 16 sprites made and the previous page's removed), side by side with
 //    the decoding of those three pictures alone from memory.  Goal: at most 1.3 × that.
 // 2. The CPU time from the title's "start" click to the frame that draws the story's first
-//    typed character (headless, the demo game): two runs of the real program, one that
-//    ends with the click's own frame at the title and one that clicks "start" and stops
-//    with the frame that drew the first character, each the fastest of interleaved
-//    rounds; the difference is the cost of the way from the click into the story.  That
-//    frame is found once from screenshots of every frame: the first one, from the story's
-//    opening picture command on (its fade is over then), that shows ink of the text
-//    colour (white) in the message window.  Virtual time does not count: the
-//    headless clock never sleeps.  Measured with the sound on (as a player has it) and
-//    reported with it off (-S) beside it.  Goal (sound on): at most 20 ms.
+//    typed character (headless, the demo game): one run of the real program that clicks
+//    "start", with the processor time it has used marked at the end of the frame before
+//    the click's and at the end of the frame that drew the first character
+//    (TAMSEL_MARK_CPU_FRAMES); the difference is the cost of the way from the click into
+//    the story, the fastest of several runs.  (Two whole runs, one stopping at the title,
+//    subtracted from each other, would count the different ways the two programs end,
+//    and the noise of two starts.)  That frame is found once from screenshots of every
+//    frame: the first one, from the story's opening picture command on (its fade is over
+//    then), that shows ink of the text colour (white) in the message window.  Virtual
+//    time does not count: the headless clock never sleeps.  Measured with the sound on
+//    (as a player has it) and reported with it off (-S) beside it.  Goal (sound on): at
+//    most 20 ms.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -44,6 +47,7 @@
 #include "game/scene.h"
 #include "game/thumbnail_pages.h"
 #include "goal_report.h"
+#include "headless_benchmarks.h"
 #include "port/port.h"
 #include "side_by_side.h"
 
@@ -175,30 +179,55 @@ bool FindDemoGame(DemoGame& game) {
     return true;
 }
 
+// What a run may add: a trace file, a variable of the environment, a place for what it
+// writes to standard error.
+struct RunExtras {
+    fs::path trace;
+    std::string environment;    // NAME=VALUE, or empty
+    std::string* errors = nullptr;
+};
+
+RunExtras Traced(const fs::path& trace) {
+    RunExtras extras;
+    extras.trace = trace;
+    return extras;
+}
+
 // Runs the game on the input script `input` with a fresh user folder; the processor
 // seconds (user and system) it used, negative when it failed.
-double RunCpuSeconds(const DemoGame& game, const std::string& input, bool sound, const fs::path& trace = {}) {
+double RunCpuSeconds(const DemoGame& game, const std::string& input, bool sound, const RunExtras& extras = {}) {
     const fs::path script = game.scratch / "in.txt";
     std::ofstream(script) << input;
     fs::remove_all(game.scratch / "user");
     std::vector<std::string> args = {game.program.string(), "--headless", "--game", game.packed.string(),
                                      "--user-dir", (game.scratch / "user").string(), "--input", script.string()};
     if (!sound) args.push_back("-S");
-    if (!trace.empty()) args.insert(args.end(), {"--trace", trace.string()});
+    if (!extras.trace.empty()) args.insert(args.end(), {"--trace", extras.trace.string()});
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    std::string variable = extras.environment;
+    if (!variable.empty()) env.push_back(variable.data());
+    env.push_back(nullptr);
+    const fs::path errorFile = game.scratch / "errors.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, extras.errors ? errorFile.c_str() : "/dev/null",
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (extras.errors) {
+        std::ifstream in(errorFile);
+        extras.errors->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
@@ -245,63 +274,70 @@ bool ShowsTypedInk(const fs::path& png) {
     return false;
 }
 
-// The frames the game runs from the click's own frame through the one that draws the
-// story's first typed character, from a traced probe with a screenshot of every frame.
-long FramesToFirstCharacter(const DemoGame& game) {
+// The click's own frame (its index, as the trace counts frames) and the frames the game
+// runs from it through the one that draws the story's first typed character, from a
+// traced probe with a screenshot of every frame.
+struct WayIntoStory {
+    long click = -1;
+    long frames = -1;
+};
+
+WayIntoStory FramesToFirstCharacter(const DemoGame& game) {
     const fs::path trace = game.scratch / "probe.jsonl";
-    if (RunCpuSeconds(game, kClickStart + "frames 2000\n", false, trace) < 0) return -1;
+    if (RunCpuSeconds(game, kClickStart + "frames 2000\n", false, Traced(trace)) < 0) return {};
     const fs::path titleTrace = game.scratch / "title.jsonl";
-    if (RunCpuSeconds(game, kClickStart, false, titleTrace) < 0) return -1;
+    if (RunCpuSeconds(game, kClickStart, false, Traced(titleTrace)) < 0) return {};
     const long click = FirstFrameOf(titleTrace, "quit") - 1;   // the click's own frame
     const long opening = FirstFrameOf(trace, "picture"), text = FirstFrameOf(trace, "text");
-    if (click < 0 || opening <= click || text < opening) return -1;
+    if (click < 0 || opening <= click || text < opening) return {};
     // shot k is the screen after k − 1 frames, the click's frame the first of them
     std::string shots = kClickStart;
     for (long k = 1; k <= text - click; ++k)
         shots += "shot " + (game.scratch / ("f" + std::to_string(k) + ".png")).string() + "\nframes 1\n";
-    if (RunCpuSeconds(game, shots, false) < 0) return -1;
+    if (RunCpuSeconds(game, shots, false) < 0) return {};
     for (long k = opening - click; k <= text - click; ++k)
-        if (ShowsTypedInk(game.scratch / ("f" + std::to_string(k) + ".png"))) return k - 1;
-    return -1;
+        if (ShowsTypedInk(game.scratch / ("f" + std::to_string(k) + ".png"))) return {click, k - 1};
+    return {};
 }
 
-// Fastest CPU time of the run ending at the title and of the run into the story.
-bench::SideBySide StartBesideTitle(const DemoGame& game, long frames, bool sound, int rounds) {
-    // `frames` frames from the click's own on: the script's last command is followed by
-    // the one frame that ends the game, so the run at the title has just the click's.
-    const std::string intoStory = frames > 1 ? kClickStart + "frames " + std::to_string(frames - 1) + "\n" : kClickStart;
-    const std::string atTitle = "sync\nclick 600 360\n";
-    bench::SideBySide best;
-    auto keep = [](double& fastest, double time) { fastest = fastest < 0 ? time : std::min(fastest, time); };
+// The processor time the process had used at the ends of frames `first` and `last`
+// (port frame counts), read from the marks of one run; negative when a mark is missing.
+double MarkedMs(const std::string& errors, long frame) {
+    const std::string text = "frame " + std::to_string(frame) + " ended after ";
+    const size_t at = errors.find(text);
+    return at == std::string::npos ? -1 : std::atof(errors.c_str() + at + text.size());
+}
+
+// The milliseconds of processor time from the start of the click's own frame to the end
+// of the frame that draws the first character, inside one run (the marks at the ends of
+// the frame before the click's and of that last frame), the fastest of `rounds` runs;
+// negative when a run failed.  The start of the program and its end lie outside.
+double IntoStoryMs(const DemoGame& game, const WayIntoStory& way, bool sound, int rounds = 7) {
+    // The script's last command is followed by the one frame that ends the game.
+    const std::string input = kClickStart + "frames " + std::to_string(way.frames) + "\n";
+    // A frame's index is the count of the frames ended before it: frame k ends with the
+    // mark of count k + 1.
+    const long before = way.click, through = way.click + way.frames;
+    double fastest = -1;
     for (int round = 0; round < rounds; ++round) {
-        const bool storyFirst = round % 2 == 0;
-        const double first = RunCpuSeconds(game, storyFirst ? intoStory : atTitle, sound);
-        const double second = RunCpuSeconds(game, storyFirst ? atTitle : intoStory, sound);
-        if (first < 0 || second < 0) return bench::SideBySide{};
-        keep(best.first, storyFirst ? first : second);
-        keep(best.second, storyFirst ? second : first);
+        std::string errors;
+        RunExtras extras;
+        extras.environment = "TAMSEL_MARK_CPU_FRAMES=" + std::to_string(before) + "," + std::to_string(through);
+        extras.errors = &errors;
+        if (RunCpuSeconds(game, input, sound, extras) < 0) return -1;
+        const double start = MarkedMs(errors, before), end = MarkedMs(errors, through);
+        if (start < 0 || end < start) return -1;
+        fastest = fastest < 0 ? end - start : std::min(fastest, end - start);
     }
-    return best;
-}
-
-// The milliseconds of CPU from the click into the story, negative when a run failed.
-double IntoStoryMs(const DemoGame& game, long frames, bool sound) {
-    const bench::SideBySide runs = StartBesideTitle(game, frames, sound, 7);
-    if (runs.first < 0 || runs.second < 0) return -1;
-    std::printf("into the story (sound %s): %ld frames after the click, runs %.1f ms / %.1f ms of CPU\n",
-                sound ? "on" : "off", frames, runs.first * 1e3, runs.second * 1e3);
-    return (runs.first - runs.second) * 1e3;
+    std::printf("into the story (sound %s): %ld frames from the click's, %.1f ms of CPU (fastest of %d runs)\n",
+                sound ? "on" : "off", way.frames, fastest, rounds);
+    return fastest;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    port::StartOptions start;
-    start.backend = port::BackendKind::Headless;
-    port::Start(start);
-    bench::GoalReporter reporter(/*realTime=*/true);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bench::HeadlessBenchmarks benchmarks(&argc, argv);
     bench::SideBySide page;
     {
         auto scene = std::make_shared<AlbumScene>();
@@ -313,16 +349,14 @@ int main(int argc, char** argv) {
     DemoGame game;
     double intoStoryMs = -1, silentMs = -1;
     if (FindDemoGame(game)) {
-        const long frames = FramesToFirstCharacter(game);
-        if (frames > 0) {
-            intoStoryMs = IntoStoryMs(game, frames, true);
-            silentMs = IntoStoryMs(game, frames, false);
+        const WayIntoStory way = FramesToFirstCharacter(game);
+        if (way.frames > 0) {
+            intoStoryMs = IntoStoryMs(game, way, true);
+            silentMs = IntoStoryMs(game, way, false);
         }
         fs::remove_all(game.scratch);
     }
     std::printf("start click to the first typed character, sound off: %.1f ms of CPU\n", silentMs);
     bench::PrintGoal("title_start_click_to_first_typed_character_cpu", intoStoryMs, "ms", "<=", 20);
-    port::Stop();
-    benchmark::Shutdown();
     return 0;
 }

@@ -59,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     // An empty file is the one a first start makes whole: that write is meant.
     if (size == 0) return 0;
+    // Each input starts from an empty folder.  A journal or write-ahead log left beside
+    // save.dat (by a run of this process's id that was killed mid-input, the folder then
+    // staying behind) would be played back onto the new file by SQLite, as it must after
+    // a crash, and change the input's bytes before the readers ran.
+    fs::remove_all(Folder());
     fs::create_directories(Folder());
     const fs::path file = Folder() / game::SaveDatabase::kFileName;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -96,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (db.BeginCount() != 0) std::abort();   // every unit closed, also after an error
     }
     if (Slurp(file) != bytes) std::abort();
-    for (const char* suffix : {"-journal", "-wal"})
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (fs::exists(file.string() + suffix)) std::abort();
     fs::remove_all(Folder());   // nothing is left behind when the fuzzer ends
     return 0;

@@ -21,6 +21,7 @@
 #include "app/frame.h"
 #include "app/harness.h"
 #include "app/input.h"
+#include "app/menu_bar_host.h"
 #include "game/game_main.h"
 #include "game/settings.h"
 #include "game/settings_file.h"
@@ -133,6 +134,7 @@ int RunConfigured(CommandOptions options) {
     if (auto error = ApplyOptionsText(game::Config().options, options.frame)) return ReportResponseFileError(*error);
     int result = kExitFatal;
     game::Configuration& config = game::Config();
+    if (!options.headless) ReserveMenuBarSpace();
     if (port::OpenWindow(kCaption, kClientWidth, kClientHeight, {config.windowWidth, config.windowHeight})) {
         result = RunFrames(options);
         const port::WindowSize size = port::CurrentWindowSize();

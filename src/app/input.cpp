@@ -117,11 +117,14 @@ void InputReader::Read(const port::RawInput& raw, uint64_t counterNow, lib::Inpu
     UpdateKeys(raw);
     UpdateRepeat(counterNow);
     state.Held = state.Pressed = state.Released = state.Repeat = 0;
-    for (const KeyTableEntry& entry : kKeyTable) {
-        if (m_current[entry.rawKey]) state.Held |= entry.bit;
-        if (m_pressed[entry.rawKey]) state.Pressed |= entry.bit;
-        if (m_released[entry.rawKey]) state.Released |= entry.bit;
-        if (m_repeat[entry.rawKey]) state.Repeat |= entry.bit;
+    // Most frames hold no key at all (a pressed key is also a held one).
+    if (m_current.any() || m_released.any() || m_repeat.any()) {
+        for (const KeyTableEntry& entry : kKeyTable) {
+            if (m_current[entry.rawKey]) state.Held |= entry.bit;
+            if (m_pressed[entry.rawKey]) state.Pressed |= entry.bit;
+            if (m_released[entry.rawKey]) state.Released |= entry.bit;
+            if (m_repeat[entry.rawKey]) state.Repeat |= entry.bit;
+        }
     }
     bool inside = raw.cursorX >= 0 && raw.cursorX < kClientWidth && raw.cursorY >= 0 &&
                   raw.cursorY < kClientHeight;

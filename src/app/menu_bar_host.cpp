@@ -71,6 +71,8 @@ MenuBarHostView g_host;
 
 }  // namespace
 
+void ReserveMenuBarSpace() { port::imgui_host::ReserveBarHeight(port::imgui_host::MenuBarHeight()); }
+
 void InstallMenuBar() { ui::PushView(g_host); }
 
 void RemoveMenuBar() { ui::RemoveView(g_host); }

@@ -7,6 +7,8 @@
 
 namespace app {
 
+// Reserves the bar's space above the game area before the window opens (window mode).
+void ReserveMenuBarSpace();
 void InstallMenuBar();
 void RemoveMenuBar();
 // True when the bar needs an ImGui frame although the game presents nothing: the menu

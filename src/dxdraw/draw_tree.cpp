@@ -609,9 +609,19 @@ void DxSprite::Draw(PaintContext& context) {
     if (!IsVisible() || m_pSurface == nullptr || context.target == nullptr) return;
     RECT clip = IntersectRects(m_rcCurrent, context.clip);
     if (IsRectEmpty(clip)) return;
-    if (m_pUnderCache && !restored) m_pUnderCache->Capture(*context.target, clip);
     RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
+    if (!restored && m_pUnderCache) m_pUnderCache->Capture(*context.target, clip);
+    // Restored pixels are already what this sprite's wholly transparent pixels leave.
+    if (restored && m_pUnderCache->KeepsWhatTransparentPixelsLeave()) {
+        const RECT ink = IntersectRects(InkBounds(), source);
+        clip = IntersectRects(clip, OffsetRect(ink, m_rcCurrent.left - source.left, m_rcCurrent.top - source.top));
+        if (IsRectEmpty(clip)) return;
+    }
     context.target->Blt(m_rcCurrent.left, m_rcCurrent.top, m_pSurface, &source, &clip, &m_params);
+}
+
+RECT DxSprite::InkBounds() const {
+    return m_pSurface == nullptr ? RECT{0, 0, 0, 0} : RECT{0, 0, m_pSurface->Width(), m_pSurface->Height()};
 }
 
 // The same Blt as Draw, asked instead of done.

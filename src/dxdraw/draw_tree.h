@@ -346,6 +346,9 @@ public:
     // From now on the sprite keeps what lies under it (dxdraw/under_cache.h), for a sprite
     // that changes often over a picture that seldom does.
     void KeepWhatLiesUnder();
+    // Where the surface's pixels may be other than wholly transparent (T 255), in the
+    // surface's coordinates: all of it here; a sprite that knows better tells less.
+    virtual RECT InkBounds() const;
 
     DxSurface32* Surface() const { return m_pSurface; }
     const SPRITECELL& Cell() const { return m_cell; }

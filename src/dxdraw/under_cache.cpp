@@ -49,6 +49,10 @@ void UnderLayerCache::Capture(DxSurface32& target, const RECT& clip) {
         }
     }
     CopyPixels(*m_pPixels, area.left - m_rcSprite.left, area.top - m_rcSprite.top, target, area);
+    if (KeepsWhatTransparentPixelsLeave()) {
+        const RECT kept = OffsetRect(area, -m_rcSprite.left, -m_rcSprite.top);
+        m_pPixels->FillAlpha(&kept, 0);
+    }
     // Pixels taken beside the kept area join it only where the two make one rectangle; a
     // bounding rectangle would claim pixels that were never taken.
     if (IsRectEmpty(m_rcKept) || RectContains(area, m_rcKept) || !UnionIsRect(area, m_rcKept))
@@ -56,6 +60,8 @@ void UnderLayerCache::Capture(DxSurface32& target, const RECT& clip) {
     else
         m_rcKept = UnionRects(area, m_rcKept);
 }
+
+bool UnderLayerCache::KeepsWhatTransparentPixelsLeave() const { return m_sprite.Params().flags == BLT_USEALPHA; }
 
 bool UnderLayerCache::Restore(DxSurface32& target, const RECT& rect) const {
     if (IsRectEmpty(rect) || !RectContains(m_rcKept, rect) || m_pPixels == nullptr) return false;

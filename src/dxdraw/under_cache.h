@@ -43,6 +43,11 @@ public:
     // While drawing, just before the sprite blends onto `target` within `clip`: keeps
     // the pixels there unless the kept area already holds them.
     void Capture(DxSurface32& target, const RECT& clip);
+    // True when the kept pixels are what the sprite leaves under its wholly transparent
+    // pixels, so that a restored rectangle needs the sprite drawn only where it has ink:
+    // a sprite blended as a copy with its alpha (BLT_USEALPHA alone) keeps the colour
+    // under such a pixel and takes its T 255, and reads nothing else there.
+    bool KeepsWhatTransparentPixelsLeave() const;
     // Copies the kept pixels of `rect` onto `target`; false (nothing copied) unless all of
     // `rect` is kept.
     bool Restore(DxSurface32& target, const RECT& rect) const;

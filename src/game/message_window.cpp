@@ -3,6 +3,7 @@
 #include "game/act_run.h"
 #include "game/interface_resources.h"
 #include "game/scene.h"
+#include "port/port.h"
 
 namespace TextScript {
 namespace {
@@ -163,6 +164,8 @@ void OpenMessageWindow() {
     TextScript::MessageWindow* window = GameMessageWindow();
     if (window != nullptr && !window->IsShown()) RunActToEnd(window->OpenWindow(), ActWait::Timed);
 }
+
+void PrepareMessageWindowFont() { (void)port::FindFont(Config().settings.fontName); }
 
 void CloseMessageWindow() {
     TextScript::MessageWindow* window = GameMessageWindow();

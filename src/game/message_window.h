@@ -94,5 +94,10 @@ void SetMessageButtonLevel(TextScript::MessageButton button, int level);
 void OpenMessageWindow();
 // Runs the window's close effect to its end if it is shown.
 void CloseMessageWindow();
+// Looks up the face the window's text will use (the configured font), so that the
+// lookup (the first one loads the whole font configuration, milliseconds) is done when
+// this is called rather than when the scene is built: the title calls it while it waits
+// for the player, so the click on start goes straight into the story.
+void PrepareMessageWindowFont();
 
 }  // namespace game

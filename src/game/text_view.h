@@ -123,6 +123,8 @@ public:
     const DxDraw::DxTextData& TextState() const { return m_text; }
     // How far DrawChar moves the cursor for `codePoint` with the view's font and flags.
     int CharacterWidth(uint32_t codePoint);
+    // Since a clear the view is transparent but where it was written.
+    DxDraw::RECT InkBounds() const override { return WrittenRect(); }
     const DxDraw::DxFont* Font() const { return m_text.pFont; }
 
 protected:

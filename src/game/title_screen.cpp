@@ -14,6 +14,7 @@
 #include "game/global_records.h"
 #include "game/hover_tracker.h"
 #include "game/manual.h"
+#include "game/message_window.h"
 #include "game/picture_album.h"
 #include "game/run_state.h"
 #include "game/save_paths.h"
@@ -233,6 +234,7 @@ int screens::RunTitleScreen(int /*mode*/) {
         TitleMenu menu(picture.get(), kMainColumn, kMainRows, DxDraw::BLT_BRIGHT, 0);
         try {
             FadeTitleIn(*background, menu);
+            PrepareMessageWindowFont();
             result = RunMainMenu(*picture, *background, menu);
         } catch (const ScriptException& exception) {
             result = ResultOfControlCode(exception.code);

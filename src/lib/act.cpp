@@ -178,6 +178,9 @@ void AddChildACT(ACT* parent, ACT* child) {
 int StepACT(ACT* act) {
     TAMSEL_ASSERT(g_nCursors < kMaxStepDepth, "act", __LINE__);
     if (g_nCursors >= kMaxStepDepth) return 0;
+    // Nothing to tell and nothing under it (most of the levels, most frames): the step
+    // would answer 0.
+    if (!act->callback && !act->lastChild) return 0;
     CursorScope scope(act);
     Notify(act, ACT_BEGIN);
     StepCursor& cursor = scope.Cursor();

@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -141,11 +142,7 @@ bool IsFixedPitch(FcPattern* font) {
     return FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL;
 }
 
-}  // namespace
-
-FontFile FindFont(const std::u16string& faceName) {
-    std::lock_guard lock(g_fontMutex);
-    if (!EnsureFontconfig()) return {};
+FontFile Resolve(const std::u16string& faceName) {
     std::string name = Utf16ToUtf8(faceName);
     if (!name.empty())
         if (auto found = Match(name.c_str(), true)) return *found;
@@ -153,6 +150,19 @@ FontFile FindFont(const std::u16string& faceName) {
     if (auto found = FirstOf(kMincho)) return *found;
     if (auto found = FirstOf(kGothic)) return *found;
     return {};
+}
+
+}  // namespace
+
+// The answers are kept: fontconfig matches against the configuration it loaded at its
+// start, which stays the same while the program runs, and every scene asks again for its
+// face (a run of several matches, each over every installed font).
+FontFile FindFont(const std::u16string& faceName) {
+    std::lock_guard lock(g_fontMutex);
+    static std::map<std::u16string, FontFile> resolved;
+    if (auto kept = resolved.find(faceName); kept != resolved.end()) return kept->second;
+    if (!EnsureFontconfig()) return {};
+    return resolved.emplace(faceName, Resolve(faceName)).first->second;
 }
 
 std::vector<std::u16string> JapaneseFontFamilies(bool fixedPitchOnly) {

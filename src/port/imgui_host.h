@@ -21,6 +21,10 @@ void SetFrameHook(FrameHook hook, void* user);
 // coordinates.  In full screen nothing is reserved and the bar is drawn over the picture.
 void ReserveBarHeight(int pixels);
 int BarHeight();
+// The height ImGui gives a main menu bar in the menus' font, known before the window's
+// first frame: reserved before the window opens, the window opens at its final size
+// instead of growing when the bar is first drawn.
+int MenuBarHeight();
 // True when the cursor is in the window, over the space reserved for the bar (window
 // mode only).  A cursor outside the window is not over the bar, whatever the raw input
 // reports for it.

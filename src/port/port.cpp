@@ -10,6 +10,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "port/port_internal.h"
 
@@ -62,12 +64,32 @@ void MarkFirstFrame() {
     Report("first frame presented at %lld.%06lld", now / 1000000, now % 1000000);
 }
 
+namespace {
+
+// The frames of TAMSEL_MARK_CPU_FRAMES (a comma-separated list).
+std::vector<uint64_t> CpuMarkedFrames() {
+    std::vector<uint64_t> frames;
+    const char* value = std::getenv("TAMSEL_MARK_CPU_FRAMES");
+    for (char* next = nullptr; value != nullptr && *value != '\0'; value = *next == ',' ? next + 1 : next) {
+        frames.push_back(std::strtoull(value, &next, 10));
+        if (next == value) break;   // not a number: the rest is ignored
+    }
+    return frames;
+}
+
+}  // namespace
+
 void MarkFrameEnd(uint64_t frame) {
     // Read once: this runs every frame.
     static const uint64_t marked = [] {
         const char* value = std::getenv("TAMSEL_MARK_FRAME");
         return value == nullptr ? uint64_t{0} : std::strtoull(value, nullptr, 10);
     }();
+    static const std::vector<uint64_t> cpuMarked = CpuMarkedFrames();
+    if (std::find(cpuMarked.begin(), cpuMarked.end(), frame) != cpuMarked.end()) {
+        Report("frame %llu ended after %.3f ms of processor time", static_cast<unsigned long long>(frame),
+               1e3 * double(std::clock()) / CLOCKS_PER_SEC);
+    }
     if (marked == 0 || frame != marked) return;
     const long long now = WallMicroseconds();
     Report("frame %llu ended at %lld.%06lld", static_cast<unsigned long long>(frame), now / 1000000,

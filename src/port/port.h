@@ -184,7 +184,8 @@ struct FontFile {
 
 // Maps a face name to a font file: "ＭＳ 明朝" to an installed Japanese Mincho face,
 // "ＭＳ ゴシック" and "ＭＳ Ｐゴシック" to a Japanese Gothic face, any installed family
-// by its name, anything else to a Japanese fallback.
+// by its name, anything else to a Japanese fallback.  Each name is resolved once; the
+// first call of all loads fontconfig's configuration (milliseconds).
 FontFile FindFont(const std::u16string& faceName);
 // The installed families that cover Japanese, sorted, without duplicates; with
 // `fixedPitchOnly`, those of fixed pitch (the Japanese fixed faces, whose characters are

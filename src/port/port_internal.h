@@ -89,6 +89,10 @@ void MarkFirstFrame();
 // With TAMSEL_MARK_FRAME=N set, the moment frame N ended goes to standard error the same
 // way ("frame N ended at …"): a start measured up to a later frame than the first, such
 // as the first frame of the scenario after a scripted logo (bench/game_start_bench).
+// With TAMSEL_MARK_CPU_FRAMES=N,M,… set, the processor time the whole process has used
+// when each of those frames ended goes there too ("frame N ended after … ms of processor
+// time"): the cost of the frames between two marks, measured inside one run
+// (bench/title_screens_bench).
 void MarkFrameEnd(uint64_t frame);
 
 // The game area inside a window of `windowW` × `windowH` pixels whose top `barHeight`

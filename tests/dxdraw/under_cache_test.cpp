@@ -31,6 +31,19 @@ public:
     int draws = 0;
 };
 
+// Text as a text view keeps it: transparent but where it was written since its last
+// clear, which it tells as its ink.
+class TextSprite : public DxSurfaceSprite32 {
+public:
+    TextSprite(int width, int height) : DxSurfaceSprite32(width, height, BLT_USEALPHA) { ClearWrittenRect(); }
+    RECT InkBounds() const override { return WrittenRect(); }
+    void Clear() {
+        const RECT written = WrittenRect();
+        Fill(&written, 0, 0);
+        ClearWrittenRect();
+    }
+};
+
 BLTPARAMS Blend(uint32_t flags, int level = 0) {
     BLTPARAMS params{};
     params.flags = flags;
@@ -66,7 +79,7 @@ struct Tree {
         Pattern(*panel, 3, 0);
         panel->SetParams(Blend(BLT_OPACITY | BLT_USEALPHA, 160));
         window->AddChild(panel);
-        text = new DxSurfaceSprite32(48, 16, BLT_USEALPHA);
+        text = new TextSprite(48, 16);
         text->SetPosition(4, 4);
         if (cached) text->KeepWhatLiesUnder();
         window->AddChild(text);
@@ -87,7 +100,7 @@ struct Tree {
     DxSurfaceSprite32* spot;
     DxDrawGroup* window;
     CountingSprite* panel;
-    DxSurfaceSprite32* text;
+    TextSprite* text;
     DxSurfaceSprite32* icon;
 };
 
@@ -114,6 +127,9 @@ TEST(UnderLayerCache, EveryFrameShowsWhatARepaintFromScratchShows) {
         {"ink beside it", [](Tree& t) { t.Ink(RECT{20, 3, 26, 12}, 0x80FF00, 128); }, Panel::Skipped},
         {"ink under the icon", [](Tree& t) { t.Ink(RECT{34, 6, 44, 14}, 0x0000FF, 255); }, Panel::Skipped},
         {"part of the text cleared", [](Tree& t) { t.Ink(RECT{0, 0, 30, 16}, 0, 0); }, Panel::Skipped},
+        {"the text cleared where it was written", [](Tree& t) { t.text->Clear(); }, Panel::Skipped},
+        {"ink after the clear", [](Tree& t) { t.Ink(RECT{10, 2, 16, 12}, 0xFFFFFF, 255); }, Panel::Skipped},
+        {"half-transparent ink beside it", [](Tree& t) { t.Ink(RECT{16, 4, 30, 10}, 0x4080C0, 60); }, Panel::Skipped},
         {"nothing changes", [](Tree&) {}, Panel::Skipped},
         {"the picture changes under the text", [](Tree& t) { t.picture->Fill(nullptr, 0x123456, 255); },
          Panel::Drawn},
@@ -156,6 +172,7 @@ TEST(UnderLayerCache, EveryFrameShowsWhatARepaintFromScratchShows) {
          Panel::Either},
         {"the text is shown again", [](Tree& t) { t.text->Show(); }, Panel::Drawn},
         {"ink at the end", [](Tree& t) { t.Ink(RECT{4, 4, 8, 8}, 0x0000FF, 255); }, Panel::Skipped},
+        {"the text cleared at the end", [](Tree& t) { t.text->Clear(); }, Panel::Either},
     };
     Tree cached(true), reference(false);
     cached.Frame(false);

@@ -153,6 +153,7 @@ inline int DifferentPixels(DxDraw::DxSurface32& a, DxDraw::DxSurface32& b, int l
 // The average red, green and blue of a rectangle of a screenshot.
 struct Colour {
     double r = 0, g = 0, b = 0;
+    double Sum() const { return r + g + b; }   // a brightness to compare
 };
 inline Colour AverageColour(DxDraw::DxSurface32& picture, int left, int top, int right, int bottom) {
     Colour sum;

@@ -69,23 +69,6 @@ e2e::DemoRun Play(const fs::path& dir, int ctrlClicks) {
     return e2e::PlayDemoGame(dir, "pages", PlayerScript(dir, ctrlClicks), dir / "user", "", 300);
 }
 
-struct Average {
-    double r = 0, g = 0, b = 0;
-    double Sum() const { return r + g + b; }
-};
-
-Average AverageOf(DxDraw::DxSurface32& picture, int left, int top, int right, int bottom) {
-    Average a;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const uint8_t* p = picture.PixelAddress(x, y);
-            a.b += p[0], a.g += p[1], a.r += p[2];
-        }
-    const double n = double(right - left) * (bottom - top);
-    a.r /= n, a.g /= n, a.b /= n;
-    return a;
-}
-
 int WhitePixels(DxDraw::DxSurface32& picture, int left, int top, int right, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y)
@@ -142,21 +125,21 @@ TEST(PageFlow, AutoSkipAndTheBacklogOfTheDemoGame) {
     // Ink in the text area (8, 444)–(776, 584) while the page types.
     EXPECT_GT(WhitePixels(*typing, 8, 444, 740, 584), 100);
     // The panel between the text and the buttons is tinted by BaseColor 64,64,240.
-    const Average panel = AverageOf(*page, 300, 406, 700, 440);
+    const e2e::Colour panel = e2e::AverageColour(*page, 300, 406, 700, 440);
     EXPECT_GT(panel.b, panel.r + 30) << "blue tint";
     EXPECT_GT(panel.b, panel.g + 30);
     // The button under the pointer is lit (opacity 255 instead of 128), right of the text.
-    const Average dim = AverageOf(*page, 778, 514, 798, 534);
-    const Average bright = AverageOf(*lit, 778, 514, 798, 534);
+    const e2e::Colour dim = e2e::AverageColour(*page, 778, 514, 798, 534);
+    const e2e::Colour bright = e2e::AverageColour(*lit, 778, 514, 798, 534);
     EXPECT_GT(std::abs(bright.Sum() - dim.Sum()), 20.0);
     // The back log's shade darkens the picture left of its text (the window is hidden).
-    const Average shaded = AverageOf(*log, 80, 10, 120, 290);
-    const Average unshaded = AverageOf(*beforeLog, 80, 10, 120, 290);
+    const e2e::Colour shaded = e2e::AverageColour(*log, 80, 10, 120, 290);
+    const e2e::Colour unshaded = e2e::AverageColour(*beforeLog, 80, 10, 120, 290);
     EXPECT_GT(unshaded.Sum(), 60);
     EXPECT_LT(shaded.Sum(), unshaded.Sum() * 0.45);
     // The thumb of more than 25 lines sits at the bottom of its track (692, 532).
-    const Average thumb = AverageOf(*log, 694, 536, 714, 560);
-    const Average track = AverageOf(*log, 694, 300, 714, 330);
+    const e2e::Colour thumb = e2e::AverageColour(*log, 694, 536, 714, 560);
+    const e2e::Colour track = e2e::AverageColour(*log, 694, 300, 714, 330);
     EXPECT_NE(thumb.Sum(), track.Sum());
     if (!HasFailure()) fs::remove_all(dir);   // kept for a look when something failed
 }

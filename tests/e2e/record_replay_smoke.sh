@@ -13,8 +13,8 @@
 #     recorded input alone, so it must not differ.
 # The quick save of both runs is compared too: the same page, variables and thumbnail
 # picture (the window shows the same back buffer the headless run keeps).
-# The session: the title's start item, pages advanced by a click, by the Enter key and by
-# a click after a right click hid and showed the window again, the back log opened from its
+# The session: the title's start item, pages advanced by a tap (press and release at
+# once), by the Enter key and by a click after a right click hid and showed the window again, the back log opened from its
 # button and left with a right click, a quick save from the message window's button, the
 # pointer moved at the last wait; then a terminate signal ends the game in order.
 set -euo pipefail
@@ -60,17 +60,19 @@ menu_bar=$(( $(xwininfo -id "$window" | sed -n 's/^ *Height: //p') - 600 ))
 
 # Screen coordinates of the game (800 x 600 below the menu bar) as the window's.
 move() { xdotool mousemove --window "$window" "$1" $(( $2 + menu_bar )); sleep 0.1; }
-# A press held for a tenth of a second: the game reads its devices once a frame, so a
-# press and release in the same frame would pass unseen, as with any player's click.
+# A press held for a tenth of a second, as a player's click.
 click() { move "$1" "$2"; xdotool mousedown "${3:-1}"; sleep 0.1; xdotool mouseup "${3:-1}"; }
 key() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+# A click whose press and release come at once, as a touchpad's tap gives them: both
+# within one frame, which must still count as a click.
+tap() { move "$1" "$2"; xdotool click 1; }
 
 # The title fades its items in over 16 frames after the scenario begins; a click before
 # they stand would be lost in the window and, at a frame of another wall time, maybe not in
 # the replay, so it comes well after them even on a loaded machine.
 sleep 2
 click 600 360                        # "start"
-await text 1; click 400 300
+await text 1; tap 400 300
 await text 2; key Return
 await text 3; click 400 300 3        # a right click hides the message window...
 sleep 0.5; click 400 300 3           # ...and the next shows it again

@@ -18,35 +18,43 @@ using game::SaveDatabase;
 // The sqlite3 shell on `file`, running `sql` and then holding its transaction until the
 // object goes away.  The shell waits for locks rather than failing at once: the probe
 // below takes the exclusive lock for an instant, and a shell statement meeting it would
-// otherwise fail, leaving nothing held (the -batch shell goes on after an error).
+// otherwise fail, leaving nothing held (the -batch shell goes on after an error).  The
+// shell touches a marker file once `sql` has run: a lock seen before that may be only the
+// shared one it takes for an instant while it starts, and a save would get through.
 class ShellHolding {
 public:
-    ShellHolding(const fs::path& file, const std::string& sql) {
+    ShellHolding(const fs::path& file, const std::string& sql) : m_marker(file.string() + ".held") {
+        fs::remove(m_marker);
         m_pipe = ::popen(("exec sqlite3 -batch '" + file.string() + "' >/dev/null").c_str(), "w");
         if (!m_pipe) return;
-        std::fputs((".timeout 30000\n" + sql + "\n").c_str(), m_pipe);
+        std::fputs((".timeout 30000\n" + sql + "\n.shell touch '" + m_marker.string() + "'\n").c_str(), m_pipe);
         std::fflush(m_pipe);
-        m_bHolding = WaitUntilLocked(file);
+        m_bHolding = WaitForMarker() && IsLocked(file);
     }
     ~ShellHolding() {
         if (m_pipe) ::pclose(m_pipe);   // end of input: the shell ends and lets go
+        fs::remove(m_marker);
     }
     bool Holding() const { return m_bHolding; }
 
 private:
-    // Every lock the shell may hold keeps another connection from taking an exclusive one.
-    static bool WaitUntilLocked(const fs::path& file) {
-        for (int attempt = 0; attempt < 500; ++attempt) {
-            sqlite3* probe = nullptr;
-            sqlite3_open(file.c_str(), &probe);
-            const int result = sqlite3_exec(probe, "BEGIN EXCLUSIVE; ROLLBACK;", nullptr, nullptr, nullptr);
-            sqlite3_close(probe);
-            if (result == SQLITE_BUSY) return true;
+    bool WaitForMarker() const {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (fs::exists(m_marker)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }
+    // Every lock the shell may hold keeps another connection from taking an exclusive one.
+    static bool IsLocked(const fs::path& file) {
+        sqlite3* probe = nullptr;
+        sqlite3_open(file.c_str(), &probe);
+        const int result = sqlite3_exec(probe, "BEGIN EXCLUSIVE; ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(probe);
+        return result == SQLITE_BUSY;
+    }
 
+    fs::path m_marker;
     FILE* m_pipe = nullptr;
     bool m_bHolding = false;
 };

@@ -183,6 +183,13 @@ int Video() {
 int g_hookCalls = 0;
 void CountHook(void*) { ++g_hookCalls; }
 
+float g_mainMenuBarHeight = 0;
+void DrawMainMenuBar(void*) {
+    if (!ImGui::BeginMainMenuBar()) return;
+    g_mainMenuBarHeight = ImGui::GetWindowSize().y;
+    ImGui::EndMainMenuBar();
+}
+
 // The ImGui host: a hook runs once per presented frame; a reserved menu bar grows the
 // window and leaves the game picture whole below it.
 int MenuBar() {
@@ -199,6 +206,12 @@ int MenuBar() {
     Check(port::CaptureScreen(pixels, width, height) && width == kW && height == kH,
           "below the bar the picture keeps 800 x 600");
     Check(CountDifferences(pixels, Expected()) == 0, "the picture below the bar is the presented one");
+    // The height reserved before the window opens is the one ImGui gives its main menu bar.
+    port::imgui_host::SetFrameHook(DrawMainMenuBar, nullptr);
+    port::Present(picture.View(), nullptr, 0);
+    Check(g_mainMenuBarHeight == float(port::imgui_host::MenuBarHeight()),
+          "a main menu bar is " + std::to_string(g_mainMenuBarHeight) + " px high, " +
+              std::to_string(port::imgui_host::MenuBarHeight()) + " px expected");
     port::imgui_host::SetFrameHook(nullptr, nullptr);
     port::Stop();
     Check(!port::imgui_host::Available(), "the context goes with the window");

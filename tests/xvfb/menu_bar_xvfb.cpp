@@ -3,10 +3,11 @@
 // the bar itself reports (the trace's "menu_rows"/"menu_row" events, in window
 // coordinates) and clicks, and the trace tells which command the click sent and what it
 // did.  At the title the save, load and debug rows are grey, and clicking them sends
-// nothing; at a page wait they open their dialogs.  Radio rows move their tick, the
-// settings rows open their dialogs (closed again with Esc), the quit row asks first (Enter
-// answers its default, "no"), the manual greys its own row while it shows, and "back to
-// the title" starts the scenario again.
+// nothing; at a page wait they open their dialogs.  Radio rows move their tick (and the
+// speeds they set are written back to tamsel.ini), the settings rows open their dialogs
+// (closed again with Esc; while one is open the bar opens nothing), the quit row asks
+// first (Enter answers its default, "no"), the manual greys its own row while it shows,
+// and "back to the title" starts the scenario again.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -64,6 +65,24 @@ void OpenAndEscape(Player& player, const std::string& popup, int id, const std::
     ExpectSent(player, id, DialogOpened(dialog), "the dialog " + dialog);
     player.Tap(XK_Escape);
     EXPECT_TRUE(player.TraceOf().WaitFor(from, DialogClosed(dialog))) << "Esc did not close " << dialog;
+}
+
+// While a dialog is open the bar is deaf: a click on a popup's title opens nothing (were it
+// open, it would still be open once Esc has closed the dialog).
+void ExpectBarDeafWhileDialogOpen(Player& player, int id, const std::string& dialog) {
+    player.OpenPopup("システム");
+    const size_t from = player.TraceOf().Count();
+    ExpectSent(player, id, DialogOpened(dialog), "the dialog " + dialog);
+    const size_t opened = player.TraceOf().Count();
+    const Row* title = Player::Find(player.CurrentRows(), 0, 0, "メッセージ");
+    ASSERT_NE(title, nullptr) << Describe(player.LastRows());
+    player.Click(*title);
+    player.Tap(XK_Escape);
+    ASSERT_TRUE(player.TraceOf().WaitFor(from, DialogClosed(dialog))) << "Esc did not close " << dialog;
+    EXPECT_EQ(Player::OpenTitle(player.CurrentRows()), nullptr)
+        << "a popup opened while " << dialog << " was open:\n" << Describe(player.LastRows());
+    for (size_t i = opened; i < player.TraceOf().Count(); ++i)
+        EXPECT_NE(EventName(player.TraceOf().Lines()[i]), "menu") << player.TraceOf().Lines()[i];
 }
 
 // Each row of a radio group in turn: the click sends its command and, the next time the
@@ -134,7 +153,7 @@ TEST(MenuBarUnderX, EveryRowChosenWithThePointerSendsItsCommandAndGreyRowsSendNo
     // the settings written back at the end show the rows' work.
     CheckRadioGroup(player, "システム", "描画速度", {40004, 40005, 40006, 40007, 40008, 40009});
     OpenAndEscape(player, "システム", 40027, "sound_settings");
-    OpenAndEscape(player, "システム", 40028, "system_settings");
+    ExpectBarDeafWhileDialogOpen(player, 40028, "system_settings");
     OpenAndEscape(player, "システム", 40029, "hero_name");
     CheckRadioGroup(player, "メッセージ", "表示", {40020, 40019, 40018, 40017});
     CheckRadioGroup(player, "メッセージ", "オート速度", {40025, 40024, 40023, 40022});

@@ -1,9 +1,9 @@
 // The real game on a private X server, driven from outside as a player drives it: a
 // private Xvfb on a display number it picks itself, the game started on it with a trace,
 // the pointer and keys of the X server's test extension, and the X root read back.
-// Every wait polls (the trace, the window tree) up to a limit and then fails with a
-// message; nothing here waits for a fixed time except the short pause a human hand leaves
-// between pressing and releasing.
+// Every wait polls (the trace, the window tree, the screen) up to a limit and then fails
+// with a message; nothing here waits for a fixed time except the short pause a human hand
+// leaves between pressing and releasing.
 #pragma once
 
 #include <X11/Xatom.h>
@@ -165,7 +165,7 @@ private:
 };
 
 // Fields of one trace line (the game writes flat objects, no spaces).
-inline std::string EventName(const std::string& line) { 
+inline std::string EventName(const std::string& line) {
     const size_t start = line.find("\"ev\":\"");
     if (start == std::string::npos) return "";
     return line.substr(start + 6, line.find('"', start + 6) - start - 6);
@@ -212,10 +212,6 @@ public:
     pid_t Pid() const { return m_pid; }
     Trace& TraceOf() { return m_trace; }
     const std::filesystem::path& LogPath() const { return m_log; }
-    bool Running() const {
-        int status = 0;
-        return m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == 0;
-    }
     // Ends the game as a terminate request does; its exit status (0: an orderly end).
     int Stop() {
         if (m_pid <= 0) return m_nStatus;
@@ -234,7 +230,11 @@ private:
 // A connection to the server, with the test extension's pointer and keys.
 class Hand {
 public:
-    explicit Hand(const Server& server) : m_display(XOpenDisplay(server.Name().c_str())) {}
+    explicit Hand(const Server& server) : m_display(XOpenDisplay(server.Name().c_str())) {
+        // A request about a window that is going or not yet shown fails; Xlib's own handler
+        // would end the test there instead of letting the waits report it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
     ~Hand() {
         if (m_display) XCloseDisplay(m_display);
     }
@@ -247,10 +247,16 @@ public:
         return m_display && XTestQueryExtension(m_display, &event, &error, &major, &minor);
     }
 
-    // The top-level window of the process `pid` (its _NET_WM_PID), waiting up to `limitMs`.
+    // The top-level window of the process `pid` (its _NET_WM_PID) once it is on the
+    // screen, waiting up to `limitMs`.
     Window WindowOf(pid_t pid, int limitMs = 15000) {
         Window found = 0;
-        PollUntil([&] { return (found = Search(DefaultRootWindow(m_display), pid)) != 0; }, limitMs);
+        PollUntil([&] {
+            found = Search(DefaultRootWindow(m_display), pid);
+            XWindowAttributes attributes{};
+            return found != 0 && XGetWindowAttributes(m_display, found, &attributes) &&
+                   attributes.map_state == IsViewable;
+        }, limitMs);
         return found;
     }
     // Where the window's top left is on the root, and its size.

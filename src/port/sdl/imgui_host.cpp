@@ -326,6 +326,11 @@ void ReserveBarHeight(int pixels) {
 
 int BarHeight() { return g_barHeight; }
 
+// A frame's height in ImGui's default style: the font's line and the frame padding above
+// and below it (the font is the menus' face; without one ImGui's own smaller font is used,
+// and the bar then reserves its own height at its first drawing).
+int MenuBarHeight() { return static_cast<int>(kFontPixels + 2 * ImGuiStyle().FramePadding.y); }
+
 bool TakeNewInput() {
     bool taken = g_bNewInput;
     g_bNewInput = false;

@@ -171,6 +171,9 @@ private:
     uint64_t m_lastFrame = 0;            // performance counter at the end of a frame
     std::deque<Event> m_pending;         // one SDL event may give several of ours
     int m_wheel = 0;                     // wheel steps since the last raw read
+    // Mouse buttons (SDL_BUTTON masks) pressed since the last raw read: a press released
+    // before the read (a touchpad's tap) still shows as down in that one read.
+    Uint32 m_buttonsPressed = 0;
 
     SDL_AudioDeviceID m_audioDevice = 0;
     AudioCallback m_audioCallback = nullptr;

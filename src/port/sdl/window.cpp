@@ -390,6 +390,9 @@ void SdlBackend::QueueForGame(const SDL_Event& sdlEvent) {
     case SDL_MOUSEWHEEL:
         m_wheel += sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdlEvent.wheel.y : sdlEvent.wheel.y;
         break;
+    case SDL_MOUSEBUTTONDOWN:
+        m_buttonsPressed |= SDL_BUTTON(sdlEvent.button.button);
+        break;
     }
 }
 
@@ -448,7 +451,10 @@ void SdlBackend::ReadRawInput(RawInput& input) {
             if (mappings[i].scancode < stateCount && state[mappings[i].scancode]) input.keys[mappings[i].code] = 0x80;
     }
     int wx = 0, wy = 0;
-    Uint32 buttons = SDL_GetMouseState(&wx, &wy);
+    // The state now, and any button pressed since the last read: the game reads its
+    // devices once a frame, and a press released within that frame would pass unseen.
+    Uint32 buttons = SDL_GetMouseState(&wx, &wy) | m_buttonsPressed;
+    m_buttonsPressed = 0;
     if (m_window && SDL_GetMouseFocus() == m_window) {
         // The mouse is in window points, the viewport in the renderer's pixels (more of them
         // on a high-density display).
