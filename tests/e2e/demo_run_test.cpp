@@ -7,10 +7,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,8 @@ namespace fs = std::filesystem;
 
 using e2e::kGame;
 using Outcome = e2e::DemoRun;
+using e2e::Events;
+using e2e::FieldOf;
 
 // Settings for runs that check where the story goes rather than how it looks on the way:
 // the fastest text speed draws each message at once instead of a character a frame, and
@@ -48,31 +48,6 @@ std::string ClickingThrough() {
     return input;
 }
 
-// The trace lines of event `ev`, in order.
-std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("\"ev\":\"" + ev + "\"") != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
-// The frame of a trace line.
-long long FrameOf(const std::string& line) {
-    const size_t at = line.find(R"("frame":)");
-    return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + 8);
-}
-
-// The value of field `name` in a trace line, as written (a string with its quotes).
-std::string FieldOf(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size();
-    const size_t end = line[from] == '"' ? line.find('"', from + 1) + 1 : line.find_first_of(",}", from);
-    return line.substr(from, end - from);
-}
-
 TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
     ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
     const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-demo-" + std::to_string(getpid()));
@@ -87,24 +62,24 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
     ASSERT_EQ(runs.size(), 2u) << run.trace;
     EXPECT_EQ(FieldOf(runs[0], "file"), R"("_start.txt")");
     EXPECT_EQ(FieldOf(runs[0], "mode"), "0");
-    EXPECT_GT(FrameOf(runs[0]), 0) << "the logo comes first";
+    EXPECT_GT(e2e::IntOf(runs[0], "frame"), 0) << "the logo comes first";
     EXPECT_EQ(FieldOf(runs[1], "mode"), "1") << "back to the title after the ending";
     const std::vector<std::string> titles = Events(run.trace, "title");
     ASSERT_FALSE(titles.empty()) << run.trace;
     EXPECT_EQ(FieldOf(titles[0], "result"), "1") << "the title's start item";
-    EXPECT_GT(FrameOf(titles[0]), FrameOf(runs[0]));
+    EXPECT_GT(e2e::IntOf(titles[0], "frame"), e2e::IntOf(runs[0], "frame"));
 
     // Every scene unlocked in order, between the title and the ending.
     const std::vector<std::string> endings = Events(run.trace, "ending");
     ASSERT_EQ(endings.size(), 1u) << run.trace;
     EXPECT_EQ(FieldOf(endings[0], "roll"), "true") << "END rolls the credits";
-    const long long storyBegin = FrameOf(titles[0]), storyEnd = FrameOf(endings[0]);
-    EXPECT_LT(storyEnd, FrameOf(runs[1]));
+    const long long storyBegin = e2e::IntOf(titles[0], "frame"), storyEnd = e2e::IntOf(endings[0], "frame");
+    EXPECT_LT(storyEnd, e2e::IntOf(runs[1], "frame"));
     std::vector<std::string> scenes;
     for (const std::string& line : Events(run.trace, "scene")) {
         scenes.push_back(FieldOf(line, "name"));
-        EXPECT_GT(FrameOf(line), storyBegin);
-        EXPECT_LT(FrameOf(line), storyEnd);
+        EXPECT_GT(e2e::IntOf(line, "frame"), storyBegin);
+        EXPECT_LT(e2e::IntOf(line, "frame"), storyEnd);
     }
     EXPECT_EQ(scenes, (std::vector<std::string>{R"("SC01")", R"("SC02")", R"("SC03")", R"("SC04")", R"("SC05")",
                                                  R"("SC06")"}));
@@ -112,7 +87,7 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
     // Each kind of command the story uses left its trace inside the story.
     auto inStory = [&](const std::string& ev, const std::string& field, const std::string& value) {
         for (const std::string& line : Events(run.trace, ev))
-            if (FrameOf(line) >= storyBegin && FrameOf(line) <= storyEnd && (field.empty() || FieldOf(line, field) == value))
+            if (e2e::IntOf(line, "frame") >= storyBegin && e2e::IntOf(line, "frame") <= storyEnd && (field.empty() || FieldOf(line, field) == value))
                 return true;
         return false;
     };
