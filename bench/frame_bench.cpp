@@ -11,19 +11,15 @@
 #include <string>
 
 #include "goal_report.h"
+#include "headless_frame.h"
 #include "side_by_side.h"
 
 #include <pixman.h>
 
-#include "lib/act.h"
 #include "app/frame.h"
-#include "app/input.h"
-#include "ui/menu_model.h"
-#include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "lib/frame_input.h"
 #include "lib/ref.h"
-#include "port/port.h"
 #include "game/scene.h"
 #include "game/stage_commands.h"
 
@@ -205,30 +201,14 @@ BENCHMARK(BM_PeerPixmanCrossFade);
 
 // Frame steps of the headless backend over a static scene: nothing to repaint.
 void BM_HeadlessStaticFrame(benchmark::State& state) {
-    port::StartOptions options;
-    options.backend = port::BackendKind::Headless;
-    port::Start(options);
-    port::OpenWindow(u"bench", 800, 600);
-    InitACTs();
-    app::InputStart(1.0 / 60);
-    ui::Menu().Build(false);
-    auto* root = new DxDrawGroup();
-    auto* screen = new DxScreenSurface32();
-    screen->CreateBackBuffer(800, 600);
-    root->AddChild(screen);
+    bench::HeadlessFrame frame(false);
     for (int i = 0; i < kSprites; ++i) {
         auto* sprite = new DxSurfaceSprite32(32, 32);
         sprite->SetPosition(i * 20, i * 15);
-        screen->AddChild(sprite);
+        frame.screen->AddChild(sprite);
     }
-    DxDisplay display;
-    display.OpenDisplay(800, 600, 24, false, nullptr, 0);
-    app::Frame().Attach(&display, screen, root);
     app::FrameStep();
     for (auto _ : state) app::FrameStep();
-    app::Frame().Attach(nullptr, nullptr, nullptr);
-    delete root;
-    port::Stop();
 }
 BENCHMARK(BM_HeadlessStaticFrame);
 

@@ -58,6 +58,11 @@ constexpr const char* kClickThroughLogo =
     "click\nframes 1\nclick\nframes 1\nclick\nframes 1\nclick\nframes 1\nclick\nframes 1\n"
     "click\nframes 1\nclick\nframes 1\nclick\nframes 1\n";
 
+// The bench's scratch folder, named for this process: checkouts may run it at once.
+fs::path ScratchFolder() {
+    return fs::temp_directory_path() / ("tamsel-game-start-bench-" + std::to_string(getpid()));
+}
+
 // The demo game beside this program (bench/ of the build), with its folder layout made in
 // a scratch folder; false when the build has no demo game.
 bool FindDemoGame(DemoGame& game) {
@@ -67,7 +72,7 @@ bool FindDemoGame(DemoGame& game) {
     const fs::path stage = build / "game_stage";
     if (!fs::exists(game.program) || !fs::exists(game.packed / "system.saf") || !fs::exists(stage / "script"))
         return false;
-    const fs::path scratch = fs::temp_directory_path() / "tamsel-game-start-bench";
+    const fs::path scratch = ScratchFolder();
     fs::remove_all(scratch);
     game.folders = scratch / "folders";
     game.user = scratch / "user";
@@ -243,6 +248,6 @@ int main(int argc, char** argv) {
         bench::PrintGoal(("game_start_vs_data_" + name).c_str(), times.Ratio(), "x", "<=", 2);
     }
     port::Stop();
-    fs::remove_all(fs::temp_directory_path() / "tamsel-game-start-bench");
+    fs::remove_all(ScratchFolder());
     return 0;
 }

@@ -19,9 +19,7 @@
 #include <string>
 
 #include "app/frame.h"
-#include "app/input.h"
 #include "archive/archive.h"
-#include "dxdraw/screen_display.h"
 #include "dxdraw/screen_surface.h"
 #include "game/backlog.h"
 #include "game/backlog_screen.h"
@@ -35,7 +33,7 @@
 #include "game/screen_hooks.h"
 #include "game/settings.h"
 #include "goal_report.h"
-#include "lib/act.h"
+#include "headless_frame.h"
 #include "lib/errors.h"
 #include "lib/frame_input.h"
 #include "lib/ref.h"
@@ -43,7 +41,6 @@
 #include "port/input_keys.h"
 #include "port/port.h"
 #include "side_by_side.h"
-#include "ui/menu_model.h"
 
 namespace {
 
@@ -57,20 +54,7 @@ constexpr int kFastestDelayMs = 5;
 
 // The headless program as the game sets it up: frame, screen, scene parent, system picture.
 struct Game {
-    Game() {
-        port::StartOptions options;
-        options.backend = port::BackendKind::Headless;
-        port::Start(options);
-        port::OpenWindow(u"bench", 800, 600);
-        InitACTs();
-        app::InputStart(1.0 / 60);
-        ui::Menu().Build(true);
-        root = new DxDrawGroup();
-        screen = new DxScreenSurface32();
-        screen->CreateBackBuffer(800, 600);
-        root->AddChild(screen);
-        display.OpenDisplay(800, 600, 24, false, nullptr, 0);
-        app::Frame().Attach(&display, screen, root);
+    Game() : frame(true), screen(frame.screen) {
         lib::SetFrameStepFunction(&app::FrameStep);
         auto* system = new DxSurface32();
         system->Create(800, 808);
@@ -82,13 +66,9 @@ struct Game {
     ~Game() {
         game::SetSceneParent(nullptr);
         game::SetSystemPicture(nullptr);
-        app::Frame().Attach(nullptr, nullptr, nullptr);
-        delete root;
-        port::Stop();
     }
-    DxDisplay display;
-    DxDrawGroup* root = nullptr;
-    DxScreenSurface32* screen = nullptr;
+    bench::HeadlessFrame frame;
+    DxScreenSurface32* screen;
 };
 
 Game& TheGame() {

@@ -1,9 +1,11 @@
 // The game's window as a player handles it, on a private Xvfb: resized wider, taller and
-// to the whole screen (what a window manager's maximise does), the 800 × 600 picture read
+// to the whole screen, the 800 × 600 picture read
 // back from the X root stays whole, with its aspect, centred in what the menu bar leaves,
 // and the bar keeps its height; the pointer put on a point of the picture reaches the game
 // as that game coordinate (the session recording's `move X Y`), and a click there acts
 // on it.  On a display of twice the usual density the window opens at twice the size.
+// Under a window manager, its maximise and the game's full screen (with the bar shown from
+// the top rows).
 #include <gtest/gtest.h>
 
 #include "../common/scratch_folder.h"
@@ -60,7 +62,7 @@ struct Size {
     int width, height;   // 0: the whole screen
 };
 
-TEST(WindowUnderX, ResizedOrMaximisedThePictureKeepsItsAspectAndTheBarItsHeightAndClicksMap) {
+TEST(WindowUnderX, ResizedThePictureKeepsItsAspectAndTheBarItsHeightAndClicksMap) {
     testing_common::ScratchFolder scratch("tamsel-xvfb");
     xvfb::Server server(scratch.Path(), 1280, 800);
     ASSERT_GE(server.Number(), 0) << server.Error();
@@ -87,7 +89,7 @@ TEST(WindowUnderX, ResizedOrMaximisedThePictureKeepsItsAspectAndTheBarItsHeightA
     const Size sizes[] = {{"as opened", opened.width, opened.height},
                           {"wider", 1200, 700},
                           {"taller", 820, 780},
-                          {"maximised", 0, 0}};
+                          {"as large as the screen", 0, 0}};
     for (const Size& size : sizes) {
         SCOPED_TRACE(size.what);
         const int width = size.width ? size.width : 1280, height = size.height ? size.height : 800;
@@ -184,6 +186,113 @@ TEST(WindowUnderX, OnADisplayOfTwiceTheDensityTheWindowOpensAtTwiceTheSize) {
         }, 5000)) << "the picture is " << Describe(box);
         EXPECT_EQ(game.Stop(), 0);
     }
+}
+
+// Under a window manager (Openbox), the two ways a player enlarges the window for real:
+// the manager's maximise (asked as its title bar asks, with _NET_WM_STATE) and the game's
+// own full screen (Alt+Enter).  Maximised, the picture is letterboxed below the bar; in full
+// screen it is letterboxed over the whole screen with no bar, until the pointer goes to the
+// top rows, where the bar shows over the picture and goes again when the pointer leaves;
+// Alt+Enter again gives the window back at its size.
+TEST(WindowUnderX, MaximisedAndFullScreenUnderAWindowManager) {
+    if (::access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "Openbox is not installed (scripts/install-deps)";
+    testing_common::ScratchFolder scratch("tamsel-xvfb");
+    xvfb::Server server(scratch.Path(), 1280, 800);
+    ASSERT_GE(server.Number(), 0) << server.Error();
+    xvfb::Hand hand(server);
+    Display* x = hand.Connection();
+    fs::create_directories(scratch / "wm-home");
+    struct Manager {
+        pid_t pid;
+        ~Manager() { xvfb::EndChild(pid, SIGTERM, 5000); }
+    } manager{xvfb::Spawn({"openbox", "--sm-disable"},
+                          {"HOME=" + (scratch / "wm-home").string(), "DISPLAY=" + server.Name()},
+                          scratch / "openbox.log")};
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    ASSERT_TRUE(xvfb::PollUntil([&] {
+        Atom type;
+        int format;
+        unsigned long items = 0, after;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after,
+                           &data);
+        if (data) XFree(data);
+        return items == 1;
+    }, 10000)) << "Openbox did not start";
+    xvfb::Game game(server, scratch.Path(), {});
+    const Window window = hand.WindowOf(game.Pid());
+    ASSERT_NE(window, 0u) << "the game's window did not appear; see " << game.LogPath();
+    ASSERT_TRUE(game.TraceOf().WaitFor(0, xvfb::Event("scenario"), 30000)) << "the title did not come";
+    const xvfb::Hand::Placement opened = hand.PlacementOf(window);
+    const int bar = opened.height - kGameH;
+    ASSERT_GT(bar, 10);
+    const uint32_t barColour = hand.CaptureRoot().At(opened.x + opened.width - 4, opened.y + bar / 2);
+
+    // The picture letterboxed in `at` below `top` rows: centred, its aspect kept.
+    auto expectLetterboxed = [&](const xvfb::Hand::Placement& at, int top, const std::string& what) {
+        Box box;
+        const bool whole = xvfb::PollUntil([&] {
+            box = PictureBox(hand.CaptureRoot(), at, top);
+            return (box.width == at.width || box.height == at.height - top) &&
+                   std::abs(box.width * kGameH - box.height * kGameW) <= 2 * kGameW &&
+                   std::abs(box.left - (at.width - box.left - box.width)) <= 1 &&
+                   std::abs((box.top - top) - (at.height - box.top - box.height)) <= 1;
+        }, 5000);
+        EXPECT_TRUE(whole) << what << ": the picture is " << Describe(box) << " in " << at.width << "x" << at.height;
+    };
+
+    // Maximised by the window manager.
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 1;   // add
+    message.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    message.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XSync(x, False);
+    xvfb::Hand::Placement maximised;
+    ASSERT_TRUE(xvfb::PollUntil([&] { return (maximised = hand.PlacementOf(window)).width > 1200; }, 5000))
+        << "the window manager did not maximise the window";
+    expectLetterboxed(maximised, bar, "maximised");
+    EXPECT_EQ(hand.CaptureRoot().At(maximised.x + maximised.width - 4, maximised.y + bar / 2), barColour)
+        << "maximised, the bar does not run the window's width";
+    message.xclient.data.l[0] = 0;   // remove
+    XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+    XSync(x, False);
+    ASSERT_TRUE(xvfb::PollUntil([&] { return hand.PlacementOf(window).width == opened.width; }, 5000));
+
+    // Full screen and back, with Alt+Enter.
+    auto altEnter = [&] {
+        hand.Focus(window);
+        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
+        XTestFakeKeyEvent(x, alt, True, CurrentTime);
+        XSync(x, False);
+        hand.Tap(XK_Return);
+        XTestFakeKeyEvent(x, alt, False, CurrentTime);
+        XSync(x, False);
+    };
+    hand.MoveTo(640, 400);
+    altEnter();
+    xvfb::Hand::Placement full;
+    ASSERT_TRUE(xvfb::PollUntil([&] {
+        full = hand.PlacementOf(window);
+        return full.x == 0 && full.y == 0 && full.width == 1280 && full.height == 800;
+    }, 5000)) << "Alt+Enter did not make the window cover the screen";
+    expectLetterboxed(full, 0, "full screen");
+    auto barShown = [&] { return hand.CaptureRoot().At(1280 - 4, bar / 2) == barColour; };
+    EXPECT_FALSE(barShown()) << "full screen shows the bar with the pointer in the middle";
+    hand.MoveTo(640, 0);
+    EXPECT_TRUE(xvfb::PollUntil(barShown, 3000)) << "the pointer in the top rows did not show the bar";
+    hand.MoveTo(640, 400);
+    EXPECT_TRUE(xvfb::PollUntil([&] { return !barShown(); }, 3000)) << "the bar stayed when the pointer left it";
+    altEnter();
+    EXPECT_TRUE(xvfb::PollUntil([&] {
+        const xvfb::Hand::Placement back = hand.PlacementOf(window);
+        return back.width == opened.width && back.height == opened.height;
+    }, 5000)) << "Alt+Enter did not give the window back at its size";
+    EXPECT_EQ(game.Stop(), 0);
 }
 
 }  // namespace
