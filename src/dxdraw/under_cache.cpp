@@ -1,6 +1,7 @@
 #include "dxdraw/under_cache.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "dxdraw/draw_tree.h"
 
@@ -18,6 +19,18 @@ bool UnionIsRect(const RECT& a, const RECT& b) {
 void CopyPixels(DxSurface32& to, int x, int y, DxSurface32& from, const RECT& rect) {
     const BLTPARAMS copy{};
     to.Blt(x, y, &from, &rect, nullptr, &copy);
+}
+
+// T 255 for a row of pixels, their colours kept: what a wholly transparent pixel of the
+// sprite leaves.  Word by word, which the compiler turns into vector steps (a capture
+// runs in every frame that repaints under the sprite, a fade's included).
+void TakeT255(uint8_t* row, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * i, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(row + 4 * i, &pixel, 4);
+    }
 }
 
 }  // namespace
@@ -51,7 +64,8 @@ void UnderLayerCache::Capture(DxSurface32& target, const RECT& clip) {
     CopyPixels(*m_pPixels, area.left - m_rcSprite.left, area.top - m_rcSprite.top, target, area);
     if (KeepsWhatTransparentPixelsLeave()) {
         const RECT kept = OffsetRect(area, -m_rcSprite.left, -m_rcSprite.top);
-        m_pPixels->FillAlpha(&kept, 0);
+        for (int y = kept.top; y < kept.bottom; ++y) TakeT255(m_pPixels->PixelAddress(kept.left, y), RectWidth(kept));
+        m_pPixels->AddDirtyRect(&kept);
     }
     // Pixels taken beside the kept area join it only where the two make one rectangle; a
     // bounding rectangle would claim pixels that were never taken.

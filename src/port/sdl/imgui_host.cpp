@@ -219,7 +219,8 @@ internal::imgui::OverlayFrame DescribeOverlay(const ImDrawData& data) {
 namespace internal::imgui {
 
 void StartFontBuild() {
-    if (g_atlas != nullptr || g_atlasBuild.joinable()) return;
+    // A running build owns g_atlas: it is looked at only when no build runs.
+    if (g_atlasBuild.joinable() || g_atlas != nullptr) return;
     g_atlasBuild = std::jthread(&BuildMenuAtlas);
 }
 
