@@ -113,6 +113,19 @@ void ssGroup::AddChild(ssView* view) {
     view->OnMessage(VM_ATTACHED, 0, 0);
 }
 
+void ssGroup::AddChildBelow(ssView* view) {
+    if (view->m_pParent != nullptr) view->DetachQuiet();
+    view->m_pParent = this;
+    if (m_pLast == nullptr) {
+        view->m_pNext = view;
+        m_pLast = view;
+    } else {
+        view->m_pNext = m_pLast->m_pNext;
+        m_pLast->m_pNext = view;
+    }
+    view->OnMessage(VM_ATTACHED, 0, 0);
+}
+
 void ssGroup::SetActiveChild(ssView* view) {
     if (m_pActive != nullptr) m_pActive->m_wFlags &= static_cast<uint16_t>(~kViewActiveChild);
     m_pActive = view;

@@ -179,6 +179,8 @@ public:
 
     // The view joins this group on top of the others and receives VM_ATTACHED.
     void AddChild(ssView* view);
+    // The same, below the others.
+    void AddChildBelow(ssView* view);
     void SetActiveChild(ssView* view);
     ssView* ActiveChild() const { return m_pActive; }
     ssView* LastChild() const { return m_pLast; }

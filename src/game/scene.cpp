@@ -25,13 +25,25 @@ SceneObjects g_scene;
 DxDraw::DxDrawGroup* g_pParent = nullptr;
 MessageWindowFactory g_windowFactory = nullptr;
 
-// A hidden full-screen sprite of one opaque colour in the overlay group.
+// A hidden full-screen sprite of one opaque colour, below everything else in the overlay
+// group.
 DxDraw::DxSurfaceSprite32* MakeCurtain(uint32_t rgb) {
     auto* sprite = new DxDraw::DxSurfaceSprite32(kStageWidth, kStageHeight);
     sprite->Fill(nullptr, rgb, kOpaque);
     sprite->Hide();
-    g_scene.overlay->AddChild(sprite);
+    g_scene.overlay->AddChildBelow(sprite);
     return sprite;
+}
+
+// The black and the white curtain are made when first asked for: the screens that use
+// them are rare, and two full-screen pictures made and filled at every scene build (each
+// run, load and step back) cost milliseconds on the way into the story.  They take the
+// place the scene gives them, the black one lowest in the overlay group, the white one
+// above it, so nothing shows that they came late.
+void MakeCurtains() {
+    if (g_scene.overlay == nullptr || g_scene.black != nullptr) return;
+    g_scene.white = MakeCurtain(kWhite);
+    g_scene.black = MakeCurtain(kBlack);
 }
 
 void BuildLayers() {
@@ -67,8 +79,6 @@ void BuildScene() {
     if (g_pParent == nullptr || g_scene.group != nullptr) return;
     BuildLayers();
     BuildStage();
-    g_scene.black = MakeCurtain(kBlack);
-    g_scene.white = MakeCurtain(kWhite);
     if (g_windowFactory != nullptr) g_scene.window = g_windowFactory(*g_scene.layers[kMessageWindowLayer]);
 }
 
@@ -77,8 +87,8 @@ void BuildScene() {
 void TearDownScene() {
     if (g_scene.group == nullptr) return;
     g_scene.window.reset();
-    g_scene.black->Release();
-    g_scene.white->Release();
+    if (g_scene.black != nullptr) g_scene.black->Release();
+    if (g_scene.white != nullptr) g_scene.white->Release();
     g_scene.stage->Release();
     g_scene.stageSprite->Release();
     g_scene.overlay->Destroy();
@@ -93,8 +103,14 @@ DxDraw::DxDrawGroup* SceneLayer(int index) {
     return index >= 0 && index < kSceneLayerCount ? g_scene.layers[index] : nullptr;
 }
 DxDraw::DxDrawGroup* OverlayGroup() { return g_scene.overlay; }
-DxDraw::DxSurfaceSprite32* OverlayBlackSprite() { return g_scene.black; }
-DxDraw::DxSurfaceSprite32* OverlayWhiteSprite() { return g_scene.white; }
+DxDraw::DxSurfaceSprite32* OverlayBlackSprite() {
+    MakeCurtains();
+    return g_scene.black;
+}
+DxDraw::DxSurfaceSprite32* OverlayWhiteSprite() {
+    MakeCurtains();
+    return g_scene.white;
+}
 DxDraw::DxSurface32* StageSurface() { return g_scene.stage; }
 DxDraw::DxSurfaceSprite32* StageSprite() { return g_scene.stageSprite; }
 SceneMessageWindow* MessageWindow() { return g_scene.window.get(); }

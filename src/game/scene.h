@@ -5,7 +5,8 @@
 //   scene group      24 layers, layer 0 at the bottom; the stage sprite is in layer 0,
 //                    the message window in layer 23
 //   overlay group    above the scene: two hidden full-screen sprites, one black and one
-//                    white, for the screens that fade over the game
+//                    white, for the screens that fade over the game (made when first
+//                    asked for, in their places at the bottom of the group)
 // The stage surface is where the picture commands compose the next picture; the stage
 // sprite shows a copy of it once the picture is committed.  Outside a run every accessor
 // answers null.  Main thread only.
@@ -66,6 +67,7 @@ bool SceneBuilt();
 
 DxDraw::DxDrawGroup* SceneLayer(int index);
 DxDraw::DxDrawGroup* OverlayGroup();
+// The curtains: the first call of either makes both.
 DxDraw::DxSurfaceSprite32* OverlayBlackSprite();
 DxDraw::DxSurfaceSprite32* OverlayWhiteSprite();
 DxDraw::DxSurface32* StageSurface();

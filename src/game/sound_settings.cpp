@@ -6,9 +6,7 @@
 #include "game/game_sound.h"
 #include "game/sound_levels.h"
 #include "game/stage_state.h"
-#include "game/system_settings.h"
-#include "lib/decimal.h"
-#include "lib/text.h"
+#include "game/slider_input.h"
 #include "ui/caption.h"
 #include "ui/dialog_stack.h"
 
@@ -19,14 +17,6 @@ using T = ui::SoundSettingsTexts;
 
 constexpr int kVolumeMax = 100;
 constexpr int kVolumePage = 10;
-
-struct NamedScroll {
-    std::string_view name;
-    int code;
-};
-constexpr NamedScroll kHorizontalScrolls[] = {{"lineleft", kScrollLineUp},  {"lineright", kScrollLineDown},
-                                              {"pageleft", kScrollPageUp},  {"pageright", kScrollPageDown},
-                                              {"leftmost", kScrollTop},     {"rightmost", kScrollBottom}};
 
 // The volumes of the sliders, in their order.
 constexpr uint8_t Settings::*kVolumeFields[4] = {&Settings::mainVolume, &Settings::musicVolume,
@@ -113,16 +103,9 @@ ui::DialogInput SoundSettingsModel::OnSet(std::string_view name, std::string_vie
     }
     for (int i = 0; i < 4; ++i) {
         if (name != T::kSliderControls[i]) continue;
-        for (const NamedScroll& scroll : kHorizontalScrolls) {
-            if (utf8Value != scroll.name) continue;
-            Scroll(i, scroll.code);
-            return ui::DialogInput::Done;
-        }
-        const std::u16string text = lib::Utf8ToUtf16(utf8Value);
-        lib::DecimalRead number = lib::ReadDecimal(text);
-        if (!number.hasDigits || number.end != text.size() || number.value < 0 || number.value > kVolumeMax)
-            return ui::DialogInput::BadValue;
-        Scroll(i, kScrollThumbPosition, number.value);
+        const std::optional<SliderScroll> scroll = ReadSliderScroll(utf8Value, SliderAxis::Horizontal, kVolumeMax);
+        if (!scroll) return ui::DialogInput::BadValue;
+        Scroll(i, scroll->code, scroll->position);
         return ui::DialogInput::Done;
     }
     return ui::DialogInput::NoSuchControl;

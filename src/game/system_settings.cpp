@@ -6,7 +6,6 @@
 #include "game/interface_resources.h"
 #include "game/message_window.h"
 #include "game/settings_changed.h"
-#include "lib/decimal.h"
 #include "lib/text.h"
 #include "ui/caption.h"
 #include "ui/command_registry.h"
@@ -19,15 +18,6 @@ using T = ui::SystemSettingsTexts;
 
 constexpr int kColourMax = 255;
 constexpr int kColourPage = 16;
-
-// The scroll codes the input script names.
-struct NamedScroll {
-    std::string_view name;
-    int code;
-};
-constexpr NamedScroll kVerticalScrolls[] = {{"lineup", kScrollLineUp}, {"linedown", kScrollLineDown},
-                                            {"pageup", kScrollPageUp}, {"pagedown", kScrollPageDown},
-                                            {"top", kScrollTop},       {"bottom", kScrollBottom}};
 
 }  // namespace
 
@@ -85,17 +75,9 @@ ui::DialogInput SystemSettingsModel::SelectFont(std::u16string_view name) {
 // A number is the colour value itself (the thumb moved to 255 − value); a word is one of
 // the slider's scroll codes.
 ui::DialogInput SystemSettingsModel::SetSlider(int slider, std::string_view value) {
-    for (const NamedScroll& scroll : kVerticalScrolls) {
-        if (value == scroll.name) {
-            Scroll(slider, scroll.code);
-            return ui::DialogInput::Done;
-        }
-    }
-    const std::u16string text = lib::Utf8ToUtf16(value);
-    lib::DecimalRead number = lib::ReadDecimal(text);
-    if (!number.hasDigits || number.end != text.size() || number.value < 0 || number.value > kColourMax)
-        return ui::DialogInput::BadValue;
-    Scroll(slider, kScrollThumbPosition, kColourMax - number.value);
+    const std::optional<SliderScroll> scroll = ReadSliderScroll(value, SliderAxis::Vertical, kColourMax);
+    if (!scroll) return ui::DialogInput::BadValue;
+    Scroll(slider, scroll->code, scroll->position);
     return ui::DialogInput::Done;
 }
 

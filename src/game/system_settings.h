@@ -12,23 +12,11 @@
 #include <vector>
 
 #include "game/settings.h"
+#include "game/slider_input.h"
 #include "ui/dialog_model.h"
 #include "ui/system_settings_view.h"
 
 namespace game {
-
-// Scroll codes of a slider (the system's trackbar notifications).
-enum ScrollCode : int {
-    kScrollLineUp = 0,      // line left on a horizontal slider
-    kScrollLineDown = 1,    // line right
-    kScrollPageUp = 2,      // page left
-    kScrollPageDown = 3,    // page right
-    kScrollThumbPosition = 4,
-    kScrollThumbTrack = 5,
-    kScrollTop = 6,         // leftmost
-    kScrollBottom = 7,      // rightmost
-    kScrollEnd = 8,         // the end of a scroll: changes nothing
-};
 
 // The colour value 0..255 of a vertical slider after scroll `code` (the slider shows
 // 255 − value, top is 255; `position` is the thumb's for the thumb codes).

@@ -290,6 +290,28 @@ TEST_F(DrawTreeTest, RepaintDrawsBackToFrontInsideTheClip) {
     target->Release();
 }
 
+TEST_F(DrawTreeTest, AChildAddedBelowIsDrawnUnderTheOthersAndRepainted) {
+    DxSurfaceSprite32* upper = AddSprite(4, 4, 2, 0);
+    upper->Fill(nullptr, 0x00FF00, 255);
+    Frame();
+    auto* lower = new DxSurfaceSprite32(4, 4);
+    lower->Fill(nullptr, 0x0000FF, 255);
+    root.AddChildBelow(lower);
+    EXPECT_EQ(root.FirstChild(), static_cast<ssView*>(lower));
+    EXPECT_EQ(root.LastChild(), static_cast<ssView*>(upper));
+    EXPECT_TRUE(SameRects(Frame(), {RECT{0, 0, 4, 4}})) << "the view joining below is painted";
+    auto* target = new DxSurface32();
+    ASSERT_TRUE(target->Create(8, 4));
+    PaintContext context;
+    context.target = target;
+    context.clip = RECT{0, 0, 8, 4};
+    root.Draw(context);
+    auto pixel = [&](int x) { return *reinterpret_cast<const uint32_t*>(target->PixelAddress(x, 1)); };
+    EXPECT_EQ(pixel(1), 0x000000FFu);
+    EXPECT_EQ(pixel(3), 0x0000FF00u) << "the view added below is drawn under the others";
+    target->Release();
+}
+
 int g_assertions = 0;
 void CountAssertion(const char*, const char*, int) { ++g_assertions; }
 

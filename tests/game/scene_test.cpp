@@ -29,6 +29,8 @@ struct SceneView {
     int layers = -1;
     bool stageSpriteInLayer0 = false;
     int overlayChildren = -1;
+    int overlayBeforeAsked = -1;
+    bool curtainsLowest = false;
     bool overlayHidden = false;
     uint32_t overlayBlack = 0, overlayWhite = 0;
     uint32_t stage = 0, stageFar = 0, stageSprite = 0;   // pixels (2, 0), (500, 0), (2, 0)
@@ -48,8 +50,16 @@ TextScript::ScriptStateNode* LookAtTheScene(game::ScriptStateNode_App& node) {
     g_view.stageSpriteInLayer0 =
         game::SceneLayer(0)->ChildCount() == 1 &&
         game::SceneLayer(0)->FirstChild() == static_cast<DxDraw::ssView*>(game::StageSprite());
-    g_view.overlayChildren = game::OverlayGroup()->ChildCount();
+    g_view.overlayBeforeAsked = game::OverlayGroup()->ChildCount();
+    // A screen's sprite in the overlay before the curtains are asked for stays above them.
+    auto* screenSprite = new DxDraw::DxSurfaceSprite32(4, 4);
+    game::OverlayGroup()->AddChild(screenSprite);
     g_view.overlayHidden = !game::OverlayBlackSprite()->IsVisible() && !game::OverlayWhiteSprite()->IsVisible();
+    g_view.overlayChildren = game::OverlayGroup()->ChildCount() - 1;
+    g_view.curtainsLowest = game::OverlayGroup()->FirstChild() == game::OverlayBlackSprite() &&
+                            game::OverlayBlackSprite()->NextSibling() == game::OverlayWhiteSprite() &&
+                            game::OverlayGroup()->LastChild() == screenSprite;
+    screenSprite->Release();
     g_view.overlayBlack = PixelOf(game::OverlayBlackSprite(), 400, 300);
     g_view.overlayWhite = PixelOf(game::OverlayWhiteSprite(), 400, 300);
     g_view.stage = PixelOf(game::StageSurface(), 2, 0);
@@ -80,7 +90,9 @@ TEST_F(SceneTest, TheOutermostRunBuildsTheSceneAndTearsItDown) {
     EXPECT_EQ(g_view.rootChildren, 2) << "the scene group, then the overlay group";
     EXPECT_EQ(g_view.layers, game::kSceneLayerCount);
     EXPECT_TRUE(g_view.stageSpriteInLayer0);
+    EXPECT_EQ(g_view.overlayBeforeAsked, 0) << "the curtains are made when first asked for";
     EXPECT_EQ(g_view.overlayChildren, 2);
+    EXPECT_TRUE(g_view.curtainsLowest) << "black lowest in the overlay group, white above it, the rest above";
     EXPECT_TRUE(g_view.overlayHidden);
     EXPECT_EQ(g_view.overlayBlack, 0x00000000u);
     EXPECT_EQ(g_view.overlayWhite, 0x00FFFFFFu);

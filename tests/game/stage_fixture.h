@@ -106,11 +106,12 @@ private:
             if (stage->ChildCount() > 1) frame.fadeLevel = dynamic_cast<DxDraw::DxSprite*>(stage->LastChild())->Params().level;
             frame.stageFlags = game::StageSprite()->Params().flags;
             frame.stageLevel = game::StageSprite()->Params().level;
+            const DxDraw::ssView* black = game::OverlayBlackSprite();   // made on first request
+            const DxDraw::ssView* white = game::OverlayWhiteSprite();
             frame.overlayViews = game::OverlayGroup()->ChildCount();
             DxDraw::ssView* view = game::OverlayGroup()->FirstChild();
-            for (int i = 0; i < game::OverlayGroup()->ChildCount(); ++i, view = view->NextSibling()) {
-                if (view != game::OverlayBlackSprite() && view != game::OverlayWhiteSprite() && view->IsVisible())
-                    frame.flashUp = true;
+            for (int i = 0; i < frame.overlayViews; ++i, view = view->NextSibling()) {
+                if (view != black && view != white && view->IsVisible()) frame.flashUp = true;
             }
         }
         frame.waiting = lib::WaitingForPlayer();

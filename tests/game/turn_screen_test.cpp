@@ -85,10 +85,11 @@ protected:
     static std::vector<DxDraw::DxSprite*> ScreenViews() {
         std::vector<DxDraw::DxSprite*> views;
         if (!game::SceneBuilt()) return views;
+        const DxDraw::ssView* black = game::OverlayBlackSprite();   // made on first request
+        const DxDraw::ssView* white = game::OverlayWhiteSprite();
         DxDraw::ssView* view = game::OverlayGroup()->FirstChild();
         for (int i = 0; i < game::OverlayGroup()->ChildCount(); ++i, view = view->NextSibling())
-            if (view != game::OverlayBlackSprite() && view != game::OverlayWhiteSprite())
-                views.push_back(dynamic_cast<DxDraw::DxSprite*>(view));
+            if (view != black && view != white) views.push_back(dynamic_cast<DxDraw::DxSprite*>(view));
         return views;
     }
 };
