@@ -176,6 +176,56 @@ void PaintLitLanterns(Canvas& layer) {
     for (float x : {470.0f, 610.0f, 760.0f}) layer.Glow(x, 301, 110, Hex(0xFFB050, 0.35f));
 }
 
+namespace {
+
+// The great lens of the lamp at the top of the tower, catching the daylight.
+void PaintLampRoomLens(Canvas& c) {
+    c.Glow(640, 230, 260, Hex(0xFFF2D8, 0.3f));
+    c.Fill(RoundedRect(560, 120, 720, 340, 60), [](float x, float y) {
+        const float ring = std::fmod(std::hypot(x - 640, y - 230), 18.0f) / 18.0f;
+        return Mix(Hex(0xF4F8FF, 0.9f), Hex(0xA8C0D8, 0.85f), ring);
+    });
+    c.Fill(RoundedRect(540, 340, 740, 372, 6), Hex(0x4A3A2A));
+    c.Fill(RoundedRect(600, 372, 680, 600, 4), Hex(0x3A2C20));
+}
+
+// The keeper's room below the lamp: a sea chart pinned beside the window, a shelf of old
+// books and logs, and the fireplace the evenings are spent at.
+void PaintChartsBooksAndFire(Canvas& c) {
+    // The chart: yellowed paper, a coastline, the lighthouse's beam and pins at its corners.
+    c.Fill(RoundedRect(446, 96, 548, 236, 3), [](float x, float y) {
+        return Mix(Hex(0xE8D8A8), Hex(0xB89A68), 0.4f * std::abs(std::sin(x * 0.07f + y * 0.05f)));
+    });
+    c.Fill(Polygon({446, 150, 470, 140, 486, 160, 510, 152, 520, 176, 548, 170, 548, 236, 446, 236}), Hex(0xA8B890, 0.7f));
+    c.Fill(Segment(470, 142, 540, 112, 1.2f), Hex(0x8A3A2A, 0.8f));
+    for (float x : {452.0f, 542.0f})
+        for (float y : {102.0f, 230.0f}) c.Fill(Circle(x, y, 3), Hex(0xC03A2A));
+    // The shelf: three boards of book spines in the colours of old cloth bindings.
+    const uint32_t bindings[] = {0x7A2A22, 0x2A4A6A, 0x3A5A32, 0x8A6A2A, 0x5A2A4A, 0x6A4A2A};
+    c.Fill(RoundedRect(566, 70, 770, 300, 4), Hex(0x3A2216));
+    for (int board = 0; board < 3; ++board) {
+        const float top = 80 + board * 74.0f, bottom = top + 64;
+        float x = 576;
+        for (int i = 0; x < 752; ++i) {
+            const float width = 10 + Hash01(i, board, 31) * 12;
+            const float height = 44 + Hash01(i, board, 32) * 18;
+            c.Fill(RoundedRect(x, bottom - height, x + width, bottom, 1.5f), Hex(bindings[(i + board * 2) % 6]));
+            c.Fill(RoundedRect(x + 2, bottom - height + 8, x + width - 2, bottom - height + 11, 0.5f), Hex(0xD0A858, 0.7f));
+            x += width + 2;
+        }
+        c.Fill(RoundedRect(566, bottom, 770, bottom + 8, 1), Hex(0x5A3620));
+    }
+    // The fireplace: a stone surround, the dark hearth and its fire warming the room.
+    c.Glow(668, 420, 220, Hex(0xFF9A40, 0.35f));
+    c.Fill(RoundedRect(584, 320, 752, 470, 6), Hex(0x6A625A));
+    c.Fill(RoundedRect(576, 312, 760, 330, 4), Hex(0x4A3A2A));
+    c.Fill(RoundedRect(610, 356, 726, 470, 30), Hex(0x140A06));
+    c.Fill(Polygon({630, 470, 646, 420, 658, 444, 668, 396, 682, 440, 694, 414, 706, 470}), Hex(0xFF8A2A, 0.95f), 3);
+    c.Fill(Polygon({646, 470, 660, 436, 670, 452, 680, 430, 690, 470}), Hex(0xFFE08A, 0.95f), 3);
+}
+
+}  // namespace
+
 void PaintLighthouseRoom(Canvas& c, TimeOfDay time) {
     const bool morning = time != TimeOfDay::Night;
     c.Shade(0, 0, kW, kH, [morning](float x, float y) {
@@ -203,15 +253,8 @@ void PaintLighthouseRoom(Canvas& c, TimeOfDay time) {
     c.Fill(window, [&](float x, float y) { return view.Get(std::clamp(int(x), 0, kW - 1), std::clamp(int(y), 0, kH - 1)); });
     c.Fill(Segment(110, 240, 410, 240, 4), Hex(0xB08A48));
     c.Fill(Segment(260, 90, 260, 390, 4), Hex(0xB08A48));
-    // The great lens of the lamp: lit and warm at night, catching the daylight in the morning.
-    c.Glow(640, 230, 260, morning ? Hex(0xFFF2D8, 0.3f) : Hex(0xFFD890, 0.55f));
-    c.Fill(RoundedRect(560, 120, 720, 340, 60), [morning](float x, float y) {
-        const float ring = std::fmod(std::hypot(x - 640, y - 230), 18.0f) / 18.0f;
-        return morning ? Mix(Hex(0xF4F8FF, 0.9f), Hex(0xA8C0D8, 0.85f), ring)
-                       : Mix(Hex(0xFFF4C8, 0.95f), Hex(0xE8B060, 0.9f), ring);
-    });
-    c.Fill(RoundedRect(540, 340, 740, 372, 6), Hex(0x4A3A2A));
-    c.Fill(RoundedRect(600, 372, 680, 600, 4), Hex(0x3A2C20));
+    if (morning) PaintLampRoomLens(c);
+    else PaintChartsBooksAndFire(c);
     // Floor and a railing.
     c.Shade(0, 470, kW, kH, [](float x, float y) {
         const bool joint = std::fmod(x + (int(y / 30) % 2) * 60, 120.0f) < 2 || std::fmod(y, 30.0f) < 1.5f;

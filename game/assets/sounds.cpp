@@ -159,7 +159,7 @@ struct Voice {
 
 // Voice names begin with the speaker's back-log face key: M Mira, R Rio, N Nox.
 const Voice kVoices[] = {
-    {"M0001", "yo u ko so, o ru ve s sa e. mi na to sa N, de su yo ne?", 250, 1.12},
+    {"M0001", "yo u ko so, o ru ve s sa e. te ga mi no ka ta, de su yo ne?", 250, 1.12},
     {"M0002", "a, ka ne no o to... mo u, a ka ri na ga shi ga ha ji ma c chau!", 265, 1.12},
     {"M0003", "ko no a ka ri wa, u mi no mu ko u ma de to do ku N de su", 240, 1.12},
     {"M0004", "ma ta, a shi ta mo a e ma su yo ne?", 255, 1.12},

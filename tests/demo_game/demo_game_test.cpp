@@ -181,12 +181,16 @@ protected:
 
 // [SECTION] The story
 
-TEST_F(DemoGame, ScenarioRunsThroughTheCommandsOfThisStage) {
+// The demo game is also the writer's example: every command of the script language stands
+// in it somewhere (the notes RMS, CLM, LGR, DGR, DON and DOF included).
+TEST_F(DemoGame, ScenarioUsesEveryCommandOfTheScriptLanguage) {
     std::set<NodeKind> kinds;
     for (const ScriptStateNode* node = group_->First(); node; node = node->Next()) kinds.insert(node->Kind());
-    for (NodeKind kind : {NodeKind::GRP, NodeKind::CHR, NodeKind::CHL, NodeKind::WAV, NodeKind::VOI, NodeKind::S1A,
-                          NodeKind::S1B, NodeKind::S1M, NodeKind::SFS, NodeKind::JMP, NodeKind::Message,
-                          NodeKind::PageBreak, NodeKind::END})
+    using K = NodeKind;
+    for (NodeKind kind : {K::Message, K::PageBreak, K::GRP, K::CHR, K::CHL, K::LAB, K::WAV, K::PST, K::SEL, K::RMS,
+                          K::CLM, K::LGR, K::VOI, K::JMP, K::RJP, K::PJP, K::RSP, K::RST, K::RSX, K::SFS, K::DON,
+                          K::DOF, K::TOF, K::IVG, K::SSL, K::END, K::END1, K::END2, K::SED, K::DGR, K::FLS, K::S1A,
+                          K::S1B, K::S1M, K::S2A, K::S2B, K::S2M})
         EXPECT_TRUE(kinds.count(kind)) << "no node of kind " << int(kind);
     int named = 0;
     for (const std::string& text : Arguments(NodeKind::Message)) named += text.rfind("【", 0) == 0;

@@ -7,10 +7,8 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,8 @@ namespace fs = std::filesystem;
 
 using e2e::kGame;
 using Outcome = e2e::DemoRun;
+using e2e::Events;
+using e2e::FieldOf;
 
 // Settings for runs that check where the story goes rather than how it looks on the way:
 // the fastest text speed draws each message at once instead of a character a frame, and
@@ -48,31 +48,6 @@ std::string ClickingThrough() {
     return input;
 }
 
-// The trace lines of event `ev`, in order.
-std::vector<std::string> Events(const std::string& trace, const std::string& ev) {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        if (line.find("\"ev\":\"" + ev + "\"") != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
-// The frame of a trace line.
-long long FrameOf(const std::string& line) {
-    const size_t at = line.find(R"("frame":)");
-    return at == std::string::npos ? -1 : std::atoll(line.c_str() + at + 8);
-}
-
-// The value of field `name` in a trace line, as written (a string with its quotes).
-std::string FieldOf(const std::string& line, const std::string& name) {
-    const std::string key = "\"" + name + "\":";
-    const size_t at = line.find(key);
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size();
-    const size_t end = line[from] == '"' ? line.find('"', from + 1) + 1 : line.find_first_of(",}", from);
-    return line.substr(from, end - from);
-}
-
 TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
     ASSERT_TRUE(fs::exists(kGame / "system.saf")) << "the default build packs the demo game into " << kGame;
     const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-demo-" + std::to_string(getpid()));
@@ -87,24 +62,24 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
     ASSERT_EQ(runs.size(), 2u) << run.trace;
     EXPECT_EQ(FieldOf(runs[0], "file"), R"("_start.txt")");
     EXPECT_EQ(FieldOf(runs[0], "mode"), "0");
-    EXPECT_GT(FrameOf(runs[0]), 0) << "the logo comes first";
+    EXPECT_GT(e2e::IntOf(runs[0], "frame"), 0) << "the logo comes first";
     EXPECT_EQ(FieldOf(runs[1], "mode"), "1") << "back to the title after the ending";
     const std::vector<std::string> titles = Events(run.trace, "title");
     ASSERT_FALSE(titles.empty()) << run.trace;
     EXPECT_EQ(FieldOf(titles[0], "result"), "1") << "the title's start item";
-    EXPECT_GT(FrameOf(titles[0]), FrameOf(runs[0]));
+    EXPECT_GT(e2e::IntOf(titles[0], "frame"), e2e::IntOf(runs[0], "frame"));
 
     // Every scene unlocked in order, between the title and the ending.
     const std::vector<std::string> endings = Events(run.trace, "ending");
     ASSERT_EQ(endings.size(), 1u) << run.trace;
     EXPECT_EQ(FieldOf(endings[0], "roll"), "true") << "END rolls the credits";
-    const long long storyBegin = FrameOf(titles[0]), storyEnd = FrameOf(endings[0]);
-    EXPECT_LT(storyEnd, FrameOf(runs[1]));
+    const long long storyBegin = e2e::IntOf(titles[0], "frame"), storyEnd = e2e::IntOf(endings[0], "frame");
+    EXPECT_LT(storyEnd, e2e::IntOf(runs[1], "frame"));
     std::vector<std::string> scenes;
     for (const std::string& line : Events(run.trace, "scene")) {
         scenes.push_back(FieldOf(line, "name"));
-        EXPECT_GT(FrameOf(line), storyBegin);
-        EXPECT_LT(FrameOf(line), storyEnd);
+        EXPECT_GT(e2e::IntOf(line, "frame"), storyBegin);
+        EXPECT_LT(e2e::IntOf(line, "frame"), storyEnd);
     }
     EXPECT_EQ(scenes, (std::vector<std::string>{R"("SC01")", R"("SC02")", R"("SC03")", R"("SC04")", R"("SC05")",
                                                  R"("SC06")"}));
@@ -112,7 +87,7 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
     // Each kind of command the story uses left its trace inside the story.
     auto inStory = [&](const std::string& ev, const std::string& field, const std::string& value) {
         for (const std::string& line : Events(run.trace, ev))
-            if (FrameOf(line) >= storyBegin && FrameOf(line) <= storyEnd && (field.empty() || FieldOf(line, field) == value))
+            if (e2e::IntOf(line, "frame") >= storyBegin && e2e::IntOf(line, "frame") <= storyEnd && (field.empty() || FieldOf(line, field) == value))
                 return true;
         return false;
     };
@@ -135,8 +110,11 @@ TEST(DemoRun, TheDemoGamePlaysFromTheTitleThroughEveryCommandToItsEnd) {
 // lantern release's and the turn screen's button at x `routeX`: each choice waits while
 // the clicks at (10, 10) pass it by, until the one click on its line.  The story has
 // fewer than 100 pages between two of these choices (and from the last to its end).
-std::string TakingBranches(int first, int second, int routeX) {
-    std::string input = "sync\nanswer ok\nclick 600 360\n";
+// `onFirstPage` runs while the first page waits (nothing asks before it: the answers it
+// queues are its own).
+std::string TakingBranches(int first, int second, int routeX, const std::string& onFirstPage = "") {
+    std::string input = "sync\nclick 600 360\n";
+    if (!onFirstPage.empty()) input += "sync\n" + onFirstPage;
     auto passBy = [&input] {
         for (int i = 0; i < 100; ++i) input += "sync\nclick 10 10\n";
     };
@@ -152,8 +130,8 @@ std::string TakingBranches(int first, int second, int routeX) {
 
 // Every line of both choices and every route of the turn screen, each run checked from
 // its trace: the line chosen, its page, the pages meeting again, the route's value and
-// page, and the ending the first choice leads to: climbing the lighthouse ends with END
-// and its roll, waiting below with END1 (no roll).
+// page, and the ending the choices lead to: climbing the lighthouse ends with the roll
+// (END2 after the golden lantern, END after another), waiting below with END1 (no roll).
 TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
     struct Case {
         int first, second;
@@ -161,15 +139,19 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
         int value;
         const char* firstText;   // the start of the page the first line leads to
         const char* routeText;   // the start of the route's page
+        const char* endingText;  // the start of the page after the morning's first
     };
     // Climbing sets A010 (AB stands for A and B), the golden lantern C010 (CD for C and D).
+    const char* kKeeper = "桟橋では、ミラとリオが";
+    const char* kLantern = "桟橋へ向かう前に";
+    const char* kFarewell = "帰りの連絡船は";
     const Case cases[] = {
-        {0, 0, 200, 5, "螺旋階段を登りきると", "港から灯台まで"},
-        {0, 1, 490, 3, "螺旋階段を登りきると", "市場へ行った"},
-        {1, 0, 680, 4, "階段の下で待っていると", "丘へ行った"},
-        {1, 1, 100, 1, "階段の下で待っていると", "朝一番の港へ行った"},
-        {1, 2, 300, 2, "階段の下で待っていると", "灯台へ行った"},
-        {0, 2, 600, 6, "螺旋階段を登りきると", "市場から丘まで"},
+        {0, 0, 200, 5, "螺旋階段を登りきると", "港から灯台まで", kKeeper},
+        {0, 1, 490, 3, "螺旋階段を登りきると", "市場へ行った", kKeeper},
+        {1, 0, 680, 4, "階段の下で待っていると", "丘へ行った", kFarewell},
+        {1, 1, 100, 1, "階段の下で待っていると", "朝一番の港へ行った", kFarewell},
+        {1, 2, 300, 2, "階段の下で待っていると", "灯台へ行った", kFarewell},
+        {0, 2, 600, 6, "螺旋階段を登りきると", "市場から丘まで", kLantern},
     };
     const char* secondTexts[] = {"赤い灯りは", "青い灯りは", "金色の灯りは"};
     const char* secondLabels[] = {"C3_RED", "C3_BLUE", "C3_GOLD"};
@@ -200,13 +182,63 @@ TEST(DemoRun, EveryBranchOfTheChoicesAndEveryRouteOfTheTurnScreen) {
         EXPECT_NE(secondPage, std::string::npos) << "the second line's page";
         EXPECT_LT(secondPage, turn);
         EXPECT_NE(run.trace.find(std::string(R"("text":")") + c.routeText, turn), std::string::npos) << "the route's page";
-        EXPECT_NE(run.trace.find(R"("text":"翌朝。)", turn), std::string::npos) << "the routes meet at the morning";
+        const size_t morning = run.trace.find(R"("text":"翌朝。)", turn);
+        ASSERT_NE(morning, std::string::npos) << "the routes meet at the morning";
+        const size_t nextPage = run.trace.find(R"("ev":"text")", run.trace.find('\n', morning));
+        EXPECT_EQ(run.trace.find(std::string(R"("text":")") + c.endingText, nextPage),
+                  run.trace.find(R"("text":")", nextPage))
+            << "the morning goes on with " << c.endingText;
         const size_t end = run.trace.find(R"("ev":"ending")", turn);
         ASSERT_NE(end, std::string::npos) << "and the story ends";
         const std::string endingLine = run.trace.substr(end, run.trace.find('}', end) - end);
         EXPECT_NE(endingLine.find(c.first == 0 ? R"("roll":true)" : R"("roll":false)"), std::string::npos) << endingLine;
         const size_t lastPage = run.trace.rfind(c.first == 0 ? "この町での毎日が" : "遠ざかる灯台を", end);
         EXPECT_TRUE(lastPage != std::string::npos && lastPage > turn) << "the ending's last page";
+        fs::remove_all(dir);
+    }
+}
+
+// A choice's flags are cleared in front of it (chapter 1 clears every flag but REPR,
+// chapter 2 A010, chapter 3 the C flags), so flags set in the debug window on the first
+// page — then played on, or followed by the debug jump to chapter 2 — do not decide what
+// the player's choices (wait below, the red lantern) lead to: the turn screen shows its
+// four cards and the story ends without the roll.  A flag left standing would show: B010
+// or A010 join A and B into one card, C010 C and D; A010 also leads to the roll.
+TEST(DemoRun, TheFlagsOfAChoiceAreClearedBeforeIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> flags;   // set to 1 in the debug window on the first page
+        const char* jumpTo;               // the debug jump taken after that, or none
+        int routeX, value;                // the turn screen's button clicked and its value with four cards
+    };
+    const Case cases[] = {
+        {"played on from the prologue", {"B010"}, nullptr, 300, 2},
+        {"the jump to chapter 2", {"A010", "C010"}, "SC02", 680, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A name new to the variable table asks whether to add it (yes), then "変更しました"
+        // (OK); a name the table holds only the latter: its unused answer is left over.
+        std::string debug = "menu 40013\nsync\n";
+        for (const std::string& flag : c.flags)
+            debug += "dialog set variable " + flag + "\ndialog set value 1\nanswer yes\nanswer ok\ndialog press 変更\nsync\n";
+        debug += c.jumpTo ? "dialog set label " + std::string(c.jumpTo) + "\ndialog press ジャンプ\nsync\n"
+                          : std::string("dialog press 閉じる\nsync\n");
+        const fs::path dir = fs::temp_directory_path() / ("tamsel-e2e-flags-" + std::to_string(getpid()));
+        const Outcome run = PlayDemo(dir, TakingBranches(1, 0, c.routeX, debug), "MessageWait=0\nDisplaySpeed=1\nOptions=-D\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        int changed = 0;
+        for (const std::string& box : Events(run.trace, "msgbox")) changed += box.find("変更しました") != std::string::npos;
+        ASSERT_EQ(changed, int(c.flags.size())) << "every flag was set:\n" << run.trace.substr(0, 4000);
+        const std::vector<std::string> scenes = Events(run.trace, "scene");
+        ASSERT_FALSE(scenes.empty());
+        EXPECT_EQ(FieldOf(scenes[0], "name"), c.jumpTo ? "\"" + std::string(c.jumpTo) + "\"" : "\"SC01\"");
+        const std::vector<std::string> turns = Events(run.trace, "turn");
+        ASSERT_EQ(turns.size(), 1u) << run.trace;
+        EXPECT_EQ(FieldOf(turns[0], "value"), std::to_string(c.value)) << "the four cards of the turn screen";
+        const std::vector<std::string> endings = Events(run.trace, "ending");
+        ASSERT_EQ(endings.size(), 1u) << run.trace;
+        EXPECT_EQ(FieldOf(endings[0], "roll"), "false") << "waiting below ends without the roll";
         fs::remove_all(dir);
     }
 }
