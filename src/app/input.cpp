@@ -157,10 +157,4 @@ int InputStart(double repeatStepSeconds) {
     return 1;
 }
 
-void ReadInput() {
-    port::RawInput raw{};
-    port::ReadRawInput(raw);
-    g_reader.Read(raw, port::HighResCounter(), lib::Input());
-}
-
 }  // namespace app

@@ -77,7 +77,5 @@ InputReader& Reader();
 // Starts input with the repeat step in seconds (1/60 at start-up); 1 on success.  The
 // port's keyboard and mouse always exist, so there is no failure to report here.
 int InputStart(double repeatStepSeconds);
-// Reads the port's devices into lib::Input(); once per frame.
-void ReadInput();
 
 }  // namespace app
