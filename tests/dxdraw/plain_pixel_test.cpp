@@ -98,8 +98,12 @@ TEST(PlainPixel, FollowsWhatIsDoneToThePicture) {
         step.run(*target, *source);
         uint32_t plain = 0;
         EXPECT_TRUE(ClaimHolds(*target)) << "after " << step.what;
-        if (step.known) EXPECT_TRUE(target->PlainPixel(plain)) << "after " << step.what << " the picture should know it is plain";
-        if (!step.known) EXPECT_FALSE(target->PlainPixel(plain)) << "after " << step.what << " the picture is not plain";
+        if (step.known) {
+            EXPECT_TRUE(target->PlainPixel(plain)) << "after " << step.what << " the picture should know it is plain";
+        }
+        if (!step.known) {
+            EXPECT_FALSE(target->PlainPixel(plain)) << "after " << step.what << " the picture is not plain";
+        }
     }
 }
 

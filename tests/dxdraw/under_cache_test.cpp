@@ -187,8 +187,12 @@ TEST(UnderLayerCache, EveryFrameShowsWhatARepaintFromScratchShows) {
         reference.Frame(true);
         EXPECT_TRUE(SamePictures(*cached.screen.BackBuffer(), *reference.screen.BackBuffer()));
         const bool drawn = cached.panel->draws != panelDraws;
-        if (step.panel == Panel::Skipped) EXPECT_FALSE(drawn) << "the frame did not come from the cache";
-        if (step.panel == Panel::Drawn) EXPECT_TRUE(drawn) << "the frame came from a cache it should have dropped";
+        if (step.panel == Panel::Skipped) {
+            EXPECT_FALSE(drawn) << "the frame did not come from the cache";
+        }
+        if (step.panel == Panel::Drawn) {
+            EXPECT_TRUE(drawn) << "the frame came from a cache it should have dropped";
+        }
     }
 }
 
