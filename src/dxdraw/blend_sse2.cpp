@@ -47,7 +47,6 @@ struct Ops {
     static Vec AddSat8(Vec a, Vec b) { return _mm_adds_epu8(a, b); }
     static Vec SubSat8(Vec a, Vec b) { return _mm_subs_epu8(a, b); }
     static Vec Not(Vec a) { return _mm_xor_si128(a, _mm_set1_epi32(-1)); }
-    // The T byte of each pixel from `t`, the other bytes from `c`.
     // Whether every pixel's T byte is 0 (opaque) / 255 (transparent).
     static bool AllTZero(Vec v) {
         const Vec tBytes = _mm_set1_epi32(int(0xFF000000u));
@@ -57,6 +56,7 @@ struct Ops {
         const Vec tBytes = _mm_set1_epi32(int(0xFF000000u));
         return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, tBytes), tBytes)) == 0xFFFF;
     }
+    // The T byte of each pixel from `t`, the other bytes from `c`.
     static Vec SelectT(Vec t, Vec c) {
         const Vec tBytes = _mm_set1_epi32(int(0xFF000000u));
         return _mm_or_si128(_mm_and_si128(tBytes, t), _mm_andnot_si128(tBytes, c));

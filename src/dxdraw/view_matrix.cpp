@@ -94,7 +94,6 @@ bool IsFinite(const Matrix4& m) {
     return special == 0;
 }
 
-
 Matrix4 TranslateInFront(float x, float y, float z, const Matrix4& m) {
     if (!IsFinite(m)) return MultiplyMatrix(TranslationMatrix(x, y, z), m);
     Matrix4 r;
