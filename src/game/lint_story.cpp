@@ -154,9 +154,8 @@ private:
     void CheckRandomJump(const ScriptStateNode& node) {
         CheckJump(node, "RJP", node.Arg(0));
         if (node.Prev() != nullptr && node.Prev()->Kind() == NodeKind::RJP) return;
-        int count = 0;
-        for (const ScriptStateNode* n = &node; n != nullptr && n->Kind() == NodeKind::RJP; n = n->Next()) ++count;
-        if (count != 3) m_findings.Add(kStoryFileName, StatementLine(node), Utf8(TextScript::kTextRjpNeedsThree));
+        if (TextScript::RandomJumpRunLength(&node) != TextScript::kRjpTargets)
+            m_findings.Add(kStoryFileName, StatementLine(node), Utf8(TextScript::kTextRjpNeedsThree));
     }
 
     // A label must stand behind a page break, and only the first of a name is ever found.
