@@ -102,13 +102,13 @@ private:
     }
 
     void CheckCharacter(const ScriptStateNode& node, std::string_view command) {
-        const std::vector<CharacterPart> parts = CharacterPictureParts(node.Arg(0), {});
-        if (node.Arg(0).size() < 7) {
-            Add(node, command, "a character name has 7 characters; this one draws nothing");
+        if (node.Arg(0).size() < kCharacterNameLength) {
+            Add(node, command, "a character name has " + std::to_string(kCharacterNameLength) +
+                                   " characters; this one draws nothing");
             return;
         }
         std::vector<std::u16string> members;
-        for (const CharacterPart& part : parts) members.push_back(part.member);
+        for (const CharacterPart& part : CharacterPictureParts(node.Arg(0), {})) members.push_back(part.member);
         CheckPictures(node, command, members);
         CheckStageName(node, command);
     }
