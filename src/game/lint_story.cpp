@@ -10,6 +10,7 @@
 #include "game/script_picture.h"
 #include "game/script_text.h"
 #include "game/sound_levels.h"
+#include "game/stage_state.h"
 #include "lib/ascii_case.h"
 #include "lib/errors.h"
 #include "lib/text.h"
@@ -23,9 +24,6 @@ namespace {
 using TextScript::NodeKind;
 using TextScript::ScriptStateGroup;
 using TextScript::ScriptStateNode;
-
-// The stage records keep a name in 31 bytes with its terminator.
-constexpr size_t kStageNameBytes = sizeof(RESUMEITEM::name) - 1;
 
 std::string Utf8(std::u16string_view text) { return lib::Utf16ToUtf8(text); }
 
