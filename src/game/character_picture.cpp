@@ -8,7 +8,6 @@
 namespace game {
 namespace {
 
-constexpr size_t kCharacterNameLength = 7;
 constexpr std::u16string_view kAbsentPart = u"00";
 
 }  // namespace

@@ -32,6 +32,9 @@ struct CharacterPart {
     int x;
 };
 
+// A character name has this many characters; a shorter one draws nothing.
+inline constexpr size_t kCharacterNameLength = 7;
+
 // The parts `name` draws, in drawing order (back picture, body, face), with the x looked
 // up in `positions`; none for a name shorter than 7 characters.
 std::vector<CharacterPart> CharacterPictureParts(std::u16string_view name, const PositionTable& positions);

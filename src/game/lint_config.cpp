@@ -11,6 +11,7 @@
 #include "game/lint_internal.h"
 #include "game/script_picture.h"
 #include "game/sound_levels.h"
+#include "game/thumbnail_pages.h"
 #include "lib/ascii_case.h"
 #include "lib/decimal.h"
 #include "lib/diag.h"
@@ -153,21 +154,17 @@ private:
         return entries;
     }
 
-    // An album entry's text names the layered pictures it shows, comma-separated.
+    // An album entry's text names the layered pictures it shows, split as the album does.
     void CheckEntryPictures(const XmlNode& entry, const PageEntry& where) {
-        std::u16string text;
-        for (const auto& child : entry.children) text += child->text;
-        for (size_t start = 0; start <= text.size();) {
-            const size_t end = std::min(text.find(u',', start), text.size());
-            const std::u16string name = text.substr(start, end - start);
-            for (const std::u16string& member : LayeredPictureMembers(name))
+        for (const std::u16string& name : SplitPictureNames(GetText(&entry))) {
+            const std::vector<std::u16string> members = LayeredPictureMembers(name);
+            if (members.empty())
+                Add(where.line, "cgalbum entry \"" + Utf8(where.flag) + "\": \"" + Utf8(name) +
+                                    "\" is not a layered picture name (7 or 9 characters)");
+            for (const std::u16string& member : members)
                 if (ScriptPictureMember(m_archives.script, member).empty())
                     Add(where.line, "cgalbum entry \"" + Utf8(where.flag) + "\": the picture " + Utf8(member) +
                                         " is missing");
-            if (LayeredPictureMembers(name).empty())
-                Add(where.line, "cgalbum entry \"" + Utf8(where.flag) + "\": \"" + Utf8(name) +
-                                    "\" is not a layered picture name (7 or 9 characters)");
-            start = end + 1;
         }
     }
 

@@ -10,6 +10,7 @@
 #include "game/script_picture.h"
 #include "game/script_text.h"
 #include "game/sound_levels.h"
+#include "game/stage_state.h"
 #include "lib/ascii_case.h"
 #include "lib/errors.h"
 #include "lib/text.h"
@@ -23,9 +24,6 @@ namespace {
 using TextScript::NodeKind;
 using TextScript::ScriptStateGroup;
 using TextScript::ScriptStateNode;
-
-// The stage records keep a name in 31 bytes with its terminator.
-constexpr size_t kStageNameBytes = sizeof(RESUMEITEM::name) - 1;
 
 std::string Utf8(std::u16string_view text) { return lib::Utf16ToUtf8(text); }
 
@@ -102,13 +100,13 @@ private:
     }
 
     void CheckCharacter(const ScriptStateNode& node, std::string_view command) {
-        const std::vector<CharacterPart> parts = CharacterPictureParts(node.Arg(0), {});
-        if (node.Arg(0).size() < 7) {
-            Add(node, command, "a character name has 7 characters; this one draws nothing");
+        if (node.Arg(0).size() < kCharacterNameLength) {
+            Add(node, command, "a character name has " + std::to_string(kCharacterNameLength) +
+                                   " characters; this one draws nothing");
             return;
         }
         std::vector<std::u16string> members;
-        for (const CharacterPart& part : parts) members.push_back(part.member);
+        for (const CharacterPart& part : CharacterPictureParts(node.Arg(0), {})) members.push_back(part.member);
         CheckPictures(node, command, members);
         CheckStageName(node, command);
     }
@@ -154,9 +152,8 @@ private:
     void CheckRandomJump(const ScriptStateNode& node) {
         CheckJump(node, "RJP", node.Arg(0));
         if (node.Prev() != nullptr && node.Prev()->Kind() == NodeKind::RJP) return;
-        int count = 0;
-        for (const ScriptStateNode* n = &node; n != nullptr && n->Kind() == NodeKind::RJP; n = n->Next()) ++count;
-        if (count != 3) m_findings.Add(kStoryFileName, StatementLine(node), Utf8(TextScript::kTextRjpNeedsThree));
+        if (TextScript::RandomJumpRunLength(&node) != TextScript::kRjpTargets)
+            m_findings.Add(kStoryFileName, StatementLine(node), Utf8(TextScript::kTextRjpNeedsThree));
     }
 
     // A label must stand behind a page break, and only the first of a name is ever found.

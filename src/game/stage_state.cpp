@@ -9,9 +9,6 @@
 namespace game {
 namespace {
 
-// A name holds at most this many bytes before its terminator.
-constexpr size_t kNameTextBytes = sizeof(RESUMEITEM::name) - 1;
-
 RESUMEITEM g_records[kStageRecordCount] = {};
 
 // The length of the longest prefix of `bytes` that fits `limit` bytes without cutting a
@@ -33,10 +30,10 @@ RESUMEITEM& StageRecord(int index) { return g_records[index]; }
 void SetStageRecord(int index, uint8_t kind, std::u16string_view name) {
     RESUMEITEM& record = g_records[index];
     std::string bytes = lib::Utf16ToCp932(name);
-    size_t length = WholeCharacterPrefix(bytes, kNameTextBytes);
+    size_t length = WholeCharacterPrefix(bytes, kStageNameBytes);
     if (length < bytes.size()) {
         lib::DebugPrintf("stage record %d: the name '%s' is longer than %zu bytes and was cut\n", index,
-                         lib::Utf16ToUtf8(name).c_str(), kNameTextBytes);
+                         lib::Utf16ToUtf8(name).c_str(), kStageNameBytes);
     }
     record.kind = kind;
     std::memset(record.name, 0, sizeof record.name);

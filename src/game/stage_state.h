@@ -29,6 +29,9 @@ inline constexpr uint8_t kBackgroundCharacter = 3;
 // Kind of a sound loop record that is restored after a load.
 inline constexpr uint8_t kLoopLooping = 2;
 
+// A record's name holds at most this many bytes before its terminator.
+inline constexpr size_t kStageNameBytes = sizeof(RESUMEITEM::name) - 1;
+
 // The record `index` (kStageBackground … kStageLoop2).
 RESUMEITEM& StageRecord(int index);
 // Sets the kind and the name (converted to code page 932).  A name longer than 30 bytes

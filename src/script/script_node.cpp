@@ -16,8 +16,6 @@ namespace TextScript {
 
 namespace {
 
-constexpr uint32_t kRjpTargets = 3;
-
 bool BeginsWithDigit(std::u16string_view text) { return !text.empty() && text[0] >= u'0' && text[0] <= u'9'; }
 
 }  // namespace
@@ -125,10 +123,14 @@ ScriptStateNode* ScriptStateNode::ExecuteClm() {
     return node;
 }
 
-ScriptStateNode* ScriptStateNode::ExecuteRjp() {
+uint32_t RandomJumpRunLength(const ScriptStateNode* first) {
     uint32_t count = 0;
-    for (ScriptStateNode* node = this; node && node->Kind() == NodeKind::RJP; node = node->Next()) ++count;
-    if (count != kRjpTargets) throw MakeScriptError2(m_nLine, kTextRjpNeedsThree);
+    for (const ScriptStateNode* node = first; node && node->Kind() == NodeKind::RJP; node = node->Next()) ++count;
+    return count;
+}
+
+ScriptStateNode* ScriptStateNode::ExecuteRjp() {
+    if (RandomJumpRunLength(this) != kRjpTargets) throw MakeScriptError2(m_nLine, kTextRjpNeedsThree);
     ScriptStateNode* chosen = this;
     for (int32_t k = ScriptRandom() % kRjpTargets; k > 0; --k) chosen = chosen->Next();
     return JumpTo(chosen->Arg(0));

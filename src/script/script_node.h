@@ -138,4 +138,10 @@ private:
     uint32_t m_nArgCount = 0;
 };
 
+// A random jump is a run of exactly this many RJP statements, one per target; the game
+// refuses any other count when it runs one, and the writer's check reports it beforehand.
+inline constexpr uint32_t kRjpTargets = 3;
+// The number of RJP nodes from `first` on without another node between them.
+uint32_t RandomJumpRunLength(const ScriptStateNode* first);
+
 }  // namespace TextScript

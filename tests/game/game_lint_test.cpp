@@ -135,6 +135,19 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST_F(GameLintTest, AWholeGameLintsClean) { EXPECT_EQ(Joined(Lint(WholeGame())), ""); }
 
+// The album drops the blanks around an entry's names and the empty ones; the check reads
+// the list the same way and judges only the names that are left.
+TEST_F(GameLintTest, AnAlbumEntrysNamesAreReadAsTheAlbumReadsThem) {
+    LintGameFiles padded = WholeGame();
+    Replace(padded.script["config.xml"], ">EVA0000,EVA1000</cg>", "> EVA0000 ,\n EVA1000 ,</cg>");
+    EXPECT_EQ(Joined(Lint(padded)), "");
+
+    LintGameFiles wrong = WholeGame();
+    Replace(wrong.script["config.xml"], ">EVA0000,EVA1000</cg>", ">EVA0000, EVA10 </cg>");
+    EXPECT_EQ(Joined(Lint(wrong)),
+              "config.xml:13: cgalbum entry \"EVA\": \"EVA10\" is not a layered picture name (7 or 9 characters)\n");
+}
+
 struct BrokenGame {
     const char* what;
     std::function<void(LintGameFiles&)> breakIt;

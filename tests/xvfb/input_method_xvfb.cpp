@@ -169,15 +169,7 @@ void TypeKeys(xvfb::Hand& hand, const std::string& keys) {
 }
 
 // Ctrl+J: Anthy's switch between direct input and hiragana.
-void SwitchToHiragana(xvfb::Hand& hand) {
-    Display* x = hand.Connection();
-    const KeyCode control = XKeysymToKeycode(x, XK_Control_L);
-    XTestFakeKeyEvent(x, control, True, CurrentTime);
-    XSync(x, False);
-    hand.Tap(XK_j);
-    XTestFakeKeyEvent(x, control, False, CurrentTime);
-    XSync(x, False);
-}
+void SwitchToHiragana(xvfb::Hand& hand) { hand.TapWith(XK_Control_L, XK_j); }
 
 // The value of the last `dialog set NAME …` of the session recording.
 std::string LastSet(const fs::path& recording, const std::string& name) {

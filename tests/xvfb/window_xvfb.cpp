@@ -266,12 +266,7 @@ TEST(WindowUnderX, MaximisedAndFullScreenUnderAWindowManager) {
     // Full screen and back, with Alt+Enter.
     auto altEnter = [&] {
         hand.Focus(window);
-        const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L);
-        XTestFakeKeyEvent(x, alt, True, CurrentTime);
-        XSync(x, False);
-        hand.Tap(XK_Return);
-        XTestFakeKeyEvent(x, alt, False, CurrentTime);
-        XSync(x, False);
+        hand.TapWith(XK_Alt_L, XK_Return);
     };
     hand.MoveTo(640, 400);
     altEnter();

@@ -307,6 +307,15 @@ public:
         XSync(m_display, False);
         Pause(30);
     }
+    // Taps `keysym` while the key of `modifier` is held (Ctrl+J, Alt+Enter …).
+    void TapWith(KeySym modifier, KeySym keysym) {
+        const KeyCode held = XKeysymToKeycode(m_display, modifier);
+        XTestFakeKeyEvent(m_display, held, True, CurrentTime);
+        XSync(m_display, False);
+        Tap(keysym);
+        XTestFakeKeyEvent(m_display, held, False, CurrentTime);
+        XSync(m_display, False);
+    }
 
     // The root's pixels as 0xRRGGBB, row by row.
     struct Picture {
