@@ -210,6 +210,8 @@ bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtain
     return Current().OpenAudio(rate, callback, user, obtained);
 }
 void CloseAudio() { Current().CloseAudio(); }
+void SuspendAudio() { Current().SuspendAudio(); }
+bool ResumeAudio() { return Current().ResumeAudio(); }
 void LockAudio() { Current().LockAudio(); }
 void UnlockAudio() { Current().UnlockAudio(); }
 
@@ -217,5 +219,7 @@ bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool 
     return Current().StartService(callback, user, periodMs, highPriority);
 }
 void StopService() { Current().StopService(); }
+void PauseService() { Current().PauseService(); }
+void ResumeService() { Current().ResumeService(); }
 
 }  // namespace port

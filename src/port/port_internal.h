@@ -52,10 +52,14 @@ public:
     // Audio output and the periodic service.
     virtual bool OpenAudio(int, AudioCallback, void*, AudioFormat*) { return false; }
     virtual void CloseAudio() {}
+    virtual void SuspendAudio() {}
+    virtual bool ResumeAudio() { return false; }
     virtual void LockAudio() {}
     virtual void UnlockAudio() {}
     virtual bool StartService(ServiceCallback, void*, uint32_t, bool) { return false; }
     virtual void StopService() {}
+    virtual void PauseService() {}
+    virtual void ResumeService() {}
 };
 
 // The two backends (each made once, on first use).
