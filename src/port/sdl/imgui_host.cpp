@@ -238,10 +238,12 @@ void SetInterfaceScale(int scale) {
         // The atlas built or being built is of the old size.  The build cannot be stopped
         // midway: it is waited for (on a dense display only) and a new one started.
         FreeAtlas();
+        // A bar reserved at the old scale (the menus' bar before the window opens) is
+        // reserved at the new one.
+        g_barHeight = g_barHeight * scale / g_scale;
         g_scale = scale;
         StartFontBuild();
     }
-    if (g_barHeight > 0) g_barHeight = imgui_host::MenuBarHeight();
 }
 
 void Init(SDL_Window* window, SDL_Renderer* renderer) {

@@ -46,7 +46,7 @@ namespace imgui {
 void StartFontBuild();
 // The whole multiple the menus and dialogs are drawn at (the display's density), told
 // before the window's first frame: the font is built at that size (anew when the build
-// under way is of another), and a reserved bar takes its height at that size.
+// under way is of another), and a bar reserved at the old scale is reserved at this one.
 void SetInterfaceScale(int scale);
 // Hosts ImGui in the window; the context itself is made at the first frame.
 void Init(SDL_Window* window, SDL_Renderer* renderer);
