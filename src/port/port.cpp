@@ -127,9 +127,13 @@ Viewport FitGameArea(int windowW, int windowH, int barHeight, int gameW, int gam
     return viewport;
 }
 
-int DensityMultiple(float dotsPerInch, int usableW, int usableH, int gameW, int gameH, int barHeight) {
+int DensityScale(float dotsPerInch) {
     constexpr float kBaseDotsPerInch = 96.0f;
-    int multiple = std::max(1, static_cast<int>(std::lround(dotsPerInch / kBaseDotsPerInch)));
+    return std::max(1, static_cast<int>(std::lround(dotsPerInch / kBaseDotsPerInch)));
+}
+
+int DensityMultiple(float dotsPerInch, int usableW, int usableH, int gameW, int gameH, int barHeight) {
+    int multiple = DensityScale(dotsPerInch);
     while (multiple > 1 && (gameW * multiple > usableW || gameH * multiple + barHeight > usableH)) --multiple;
     return multiple;
 }

@@ -189,7 +189,9 @@ struct FontFile {
 FontFile FindFont(const std::u16string& faceName);
 // The installed families that cover Japanese, sorted, without duplicates; with
 // `fixedPitchOnly`, those of fixed pitch (the Japanese fixed faces, whose characters are
-// one or two cells wide).
+// one or two cells wide).  The MS system faces FindFont maps ("ＭＳ 明朝", "ＭＳ ゴシック",
+// and in the whole list "ＭＳ Ｐ明朝", "ＭＳ Ｐゴシック") are among them where a face they
+// map to is installed.
 std::vector<std::u16string> JapaneseFontFamilies(bool fixedPitchOnly = false);
 
 // ---------------------------------------------------------------------------------------

@@ -44,6 +44,10 @@ namespace imgui {
 // Starts building the menus' font atlas on a thread of its own (nothing when one is built
 // or being built): called as the backend starts, long before the first frame needs it.
 void StartFontBuild();
+// The whole multiple the menus and dialogs are drawn at (the display's density), told
+// before the window's first frame: the font is built at that size (anew when the build
+// under way is of another), and a bar reserved at the old scale is reserved at this one.
+void SetInterfaceScale(int scale);
 // Hosts ImGui in the window; the context itself is made at the first frame.
 void Init(SDL_Window* window, SDL_Renderer* renderer);
 // Ends the window's ImGui context, and the atlas build of a window that never drew.
