@@ -142,6 +142,19 @@ bool IsFixedPitch(FcPattern* font) {
     return FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL;
 }
 
+// The system faces under the names the game's settings give them ("ＭＳ 明朝" is their
+// default), listed as a Japanese system lists them wherever a face they map to is
+// installed: the settings' font is then one of the list instead of none.  The Ｐ faces are
+// proportional, so not among the fixed-pitch ones.
+void AddMappedSystemFaces(std::set<std::u16string>& families, bool fixedPitchOnly) {
+    for (const FaceAlias& alias : kAliases) {
+        const std::u16string_view name = alias.name;
+        if (!name.starts_with(u"ＭＳ ")) continue;
+        if (fixedPitchOnly && name.starts_with(u"ＭＳ Ｐ")) continue;
+        if (Alias(alias.name)) families.insert(alias.name);
+    }
+}
+
 FontFile Resolve(const std::u16string& faceName) {
     std::string name = Utf16ToUtf8(faceName);
     if (!name.empty())
@@ -181,6 +194,7 @@ std::vector<std::u16string> JapaneseFontFamilies(bool fixedPitchOnly) {
         if (!family.empty()) families.insert(Utf8ToUtf16(family));
     }
     if (fonts) FcFontSetDestroy(fonts);
+    AddMappedSystemFaces(families, fixedPitchOnly);
     return {families.begin(), families.end()};
 }
 

@@ -1,7 +1,7 @@
 // port/imgui_host.h — the Dear ImGui host of the SDL backend, for the menu bar and the
 // dialogs (src/ui/).  The backend owns the ImGui context, feeds it the window's events,
-// loads a Japanese font from the fonts service (a Gothic face, 16 px, the Japanese glyph
-// ranges) and renders ImGui's draw lists over the game picture in every Present.  The
+// loads a Japanese font from the fonts service (a Gothic face, 16 px times the interface
+// scale, the Japanese glyph ranges) and renders ImGui's draw lists over the game picture in every Present.  The
 // headless backend has no ImGui context; there the hook is never called.
 //
 // This header itself includes no ImGui, so the layers above may hold the hook's state
@@ -25,6 +25,11 @@ int BarHeight();
 // first frame: reserved before the window opens, the window opens at its final size
 // instead of growing when the bar is first drawn.
 int MenuBarHeight();
+// The whole multiple of their design sizes the menus and dialogs are drawn at: the
+// display's density over the usual 96 dots per inch (twice on a display scaled for twice
+// the density), 1 before a window opens and headless.  Views scale their own lengths
+// (edit widths, columns, slider sizes) by it.
+int InterfaceScale();
 // True when the cursor is in the window, over the space reserved for the bar (window
 // mode only).  A cursor outside the window is not over the bar, whatever the raw input
 // reports for it.
@@ -42,7 +47,7 @@ bool Available();
 bool WantsMouse();
 bool WantsKeyboard();
 
-// The fixed-pitch Japanese face ("ＭＳ ゴシック", 16 px) for lists whose columns must line
+// The fixed-pitch Japanese face ("ＭＳ ゴシック", the menus' size) for lists whose columns must line
 // up: an ImFont*, null without an ImGui context.  The face is loaded by the first call
 // made outside an ImGui frame (a view asks for it when it is made, before it draws);
 // until then, and inside a frame, the answer is null and views keep the default face.

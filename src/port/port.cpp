@@ -127,9 +127,13 @@ Viewport FitGameArea(int windowW, int windowH, int barHeight, int gameW, int gam
     return viewport;
 }
 
-int DensityMultiple(float dotsPerInch, int usableW, int usableH, int gameW, int gameH, int barHeight) {
+int DensityScale(float dotsPerInch) {
     constexpr float kBaseDotsPerInch = 96.0f;
-    int multiple = std::max(1, static_cast<int>(std::lround(dotsPerInch / kBaseDotsPerInch)));
+    return std::max(1, static_cast<int>(std::lround(dotsPerInch / kBaseDotsPerInch)));
+}
+
+int DensityMultiple(float dotsPerInch, int usableW, int usableH, int gameW, int gameH, int barHeight) {
+    int multiple = DensityScale(dotsPerInch);
     while (multiple > 1 && (gameW * multiple > usableW || gameH * multiple + barHeight > usableH)) --multiple;
     return multiple;
 }
@@ -210,6 +214,8 @@ bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtain
     return Current().OpenAudio(rate, callback, user, obtained);
 }
 void CloseAudio() { Current().CloseAudio(); }
+void SuspendAudio() { Current().SuspendAudio(); }
+bool ResumeAudio() { return Current().ResumeAudio(); }
 void LockAudio() { Current().LockAudio(); }
 void UnlockAudio() { Current().UnlockAudio(); }
 
@@ -217,5 +223,7 @@ bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool 
     return Current().StartService(callback, user, periodMs, highPriority);
 }
 void StopService() { Current().StopService(); }
+void PauseService() { Current().PauseService(); }
+void ResumeService() { Current().ResumeService(); }
 
 }  // namespace port

@@ -189,7 +189,9 @@ struct FontFile {
 FontFile FindFont(const std::u16string& faceName);
 // The installed families that cover Japanese, sorted, without duplicates; with
 // `fixedPitchOnly`, those of fixed pitch (the Japanese fixed faces, whose characters are
-// one or two cells wide).
+// one or two cells wide).  The MS system faces FindFont maps ("ＭＳ 明朝", "ＭＳ ゴシック",
+// and in the whole list "ＭＳ Ｐ明朝", "ＭＳ Ｐゴシック") are among them where a face they
+// map to is installed.
 std::vector<std::u16string> JapaneseFontFamilies(bool fixedPitchOnly = false);
 
 // ---------------------------------------------------------------------------------------
@@ -229,6 +231,15 @@ struct AudioFormat {
 // within about two blocks, well inside 50 ms.
 bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained);
 void CloseAudio();
+// Stops pulling the callback and lets the device go (SDL closes it, and its thread with
+// it, but keeps the audio subsystem), remembering the callback and the format, so that a
+// program with nothing to play costs no wake-ups.  Nothing when the output is not open.
+void SuspendAudio();
+// Opens the suspended output again in the format it had and starts pulling at once: the
+// first block is pulled right away (headless: at the next advance, as after OpenAudio).
+// True when the output runs (also when it was not suspended); false when the device
+// cannot be opened again, and the output then stays suspended until CloseAudio.
+bool ResumeAudio();
 // Keeps the callback from running between the two calls.
 void LockAudio();
 void UnlockAudio();
@@ -246,6 +257,11 @@ using ServiceCallback = void (*)(void* user);
 bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
 // Stops the service; when it returns, the callback is not running and will not run again.
 void StopService();
+// Holds the service: after the run in progress (the callback may call this itself) it
+// does not run, nor wake, until ResumeService.  StopService ends a held service too.
+void PauseService();
+// Lets a held service run again, a whole period from now.  Nothing when it is not held.
+void ResumeService();
 
 // ---------------------------------------------------------------------------------------
 // [SECTION] Debugger

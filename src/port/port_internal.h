@@ -52,10 +52,14 @@ public:
     // Audio output and the periodic service.
     virtual bool OpenAudio(int, AudioCallback, void*, AudioFormat*) { return false; }
     virtual void CloseAudio() {}
+    virtual void SuspendAudio() {}
+    virtual bool ResumeAudio() { return false; }
     virtual void LockAudio() {}
     virtual void UnlockAudio() {}
     virtual bool StartService(ServiceCallback, void*, uint32_t, bool) { return false; }
     virtual void StopService() {}
+    virtual void PauseService() {}
+    virtual void ResumeService() {}
 };
 
 // The two backends (each made once, on first use).
@@ -105,6 +109,9 @@ Viewport FitGameArea(int windowW, int windowH, int barHeight, int gameW, int gam
 
 // Window coordinates to game coordinates through `viewport` (floor, so a point left of or
 // above the game area maps to a negative value, never to 0).
+// The whole multiple of the usual 96 dots per inch a display's density is, rounded to the
+// nearest (at least 1): what the menus and dialogs are scaled by.
+int DensityScale(float dotsPerInch);
 // The whole multiple of the game size a new window opens at: `dotsPerInch` / 96 rounded
 // to the nearest whole number (at least 1), lowered until the window (`barHeight` added)
 // fits the usable area of the display.

@@ -5,6 +5,12 @@
 // and runs ServiceChannels.  In the headless backend the service runs on the thread that
 // advances the virtual clock, right after the audio sink has pulled that period's
 // samples, so a stream ends after exactly its length of virtual time.
+//
+// Silence costs nothing: once no buffer has played for a second, the sound thread lets the
+// output go (port::SuspendAudio) and holds itself, so a game waiting for a click or typing
+// a silent page has neither the device's wake-ups nor the service's.  The next play wakes
+// both before it returns; the buffer is already playing when the device opens, so the
+// first block the device pulls begins with the sound's first sample.
 #include "sound/device.h"
 
 #include <algorithm>
@@ -26,6 +32,10 @@ namespace sound {
 namespace {
 
 constexpr uint32_t kServicePeriodMs = 10;
+// A second of passes without a playing buffer: long past the last block the device held
+// when the last sound ended, and long enough that a game playing a sound every few
+// moments does not open and close the device for each.
+constexpr int kSilentPassesBeforeSuspend = 100;
 
 struct StaticSound {
     std::unique_ptr<uint8_t[]> pImage;   // the WAV image as loaded
@@ -36,6 +46,8 @@ struct StaticSound {
 struct DeviceState {
     std::recursive_mutex lock;
     bool bPresent = false;
+    bool bOutputSuspended = false;   // output let go and service held after a silence
+    int nSilentPasses = 0;           // sound thread passes since a buffer last played
     bool bHighPriority = false;
     int nPlayIdCounter = 0;
     int nStreamSize = 0;
@@ -110,9 +122,32 @@ void ServiceChannel(SoundChannel& channel) {
     if (ended && channel.m_nPlayedBytes >= channel.m_nTotalBytes) channel.m_pfnNotify(&channel, kNotifyEnd);
 }
 
+bool AnyBufferSounds() {
+    DeviceState& device = Device();
+    for (const SoundChannel& channel : device.channels) {
+        if (channel.m_pBuffer) return true;
+    }
+    return device.pMixer->AnyPlaying();
+}
+
+// Run from the sound thread's pass: after the silence, the output and the thread itself
+// sleep until the next play.
+void SuspendOutputAfterSilence() {
+    DeviceState& device = Device();
+    if (AnyBufferSounds()) {
+        device.nSilentPasses = 0;
+        return;
+    }
+    if (++device.nSilentPasses < kSilentPassesBeforeSuspend) return;
+    port::SuspendAudio();
+    port::PauseService();
+    device.bOutputSuspended = true;
+}
+
 void SoundThreadPass(void*) {
     std::lock_guard<std::recursive_mutex> lock(SoundLock());
     ServiceChannels();
+    SuspendOutputAfterSilence();
 }
 
 // The channel that plays `playId`, or null.
@@ -244,11 +279,12 @@ HRESULT SoundStart(const SOUNDSTARTPARAMS& params) {
     return DS_OK;
 }
 
-void SoundStop() {
+namespace {
+
+// Everything the device holds goes, after the sound thread has stopped; the caller
+// holds the sound lock.
+void ReleaseDevice() {
     DeviceState& device = Device();
-    if (!device.bPresent) return;
-    port::StopService();
-    std::lock_guard<std::recursive_mutex> lock(device.lock);
     for (SoundChannel& channel : device.channels) {
         if (channel.m_pBuffer) ReleaseChannel(channel);
     }
@@ -256,7 +292,40 @@ void SoundStop() {
     for (StaticSound& slot : device.slots) FreeStaticSlot(slot);
     device.pMixer.reset();
     device.bPresent = false;
+    device.bOutputSuspended = false;
+    device.nSilentPasses = 0;
 }
+
+}  // namespace
+
+void SoundStop() {
+    DeviceState& device = Device();
+    if (!device.bPresent) return;
+    // Not under the sound lock: a pass in progress takes it before it can end.
+    port::StopService();
+    std::lock_guard<std::recursive_mutex> lock(device.lock);
+    ReleaseDevice();
+}
+
+bool WakeOutput() {
+    DeviceState& device = Device();
+    device.nSilentPasses = 0;
+    if (!device.bOutputSuspended) return true;
+    if (!port::ResumeAudio()) {
+        // The device went while it slept (unplugged, the sound server gone): the game goes
+        // on silent, as it starts without a device.  The held service takes no sound lock
+        // to end, so it is stopped here under it.
+        lib::DebugOutput("The sound device could not be opened again: the game runs without sound\n");
+        port::StopService();
+        ReleaseDevice();
+        return false;
+    }
+    port::ResumeService();
+    device.bOutputSuspended = false;
+    return true;
+}
+
+bool OutputSuspended() { return Device().bOutputSuspended; }
 
 int SoundPresent() { return Device().bPresent ? 1 : 0; }
 
@@ -326,7 +395,7 @@ bool PlayStaticSound(int slot) {
     SoundBuffer* buffer = Device().slots[slot].pBuffer;
     buffer->SetCurrentPosition(0);
     buffer->Play(false);
-    return true;
+    return WakeOutput();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -66,6 +66,14 @@ int StreamSize();
 // One pass over the channels (the sound thread's work); the caller holds the sound lock.
 void ServiceChannels();
 
+// Called by every play once its buffer is playing: counts the silence anew and, when the
+// output was let go after a silence, opens it and starts the sound thread again.  False
+// when the device cannot be opened again: the sound is then stopped as at SoundStop.
+// The caller holds the sound lock.
+bool WakeOutput();
+// True while the output is let go after a silence (the sound thread held).
+bool OutputSuspended();
+
 // The rate and the frames per callback the audio output granted (0 without a device).
 uint32_t OutputRate();
 int OutputBlockFrames();

@@ -264,6 +264,14 @@ void Mixer::SetMasterVolume(int32_t attenuation) {
     m_fMasterGain = AttenuationToGain(std::clamp<int32_t>(attenuation, kSilentAttenuation, 0));
 }
 
+bool Mixer::AnyPlaying() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const SoundBuffer* buffer : m_Buffers) {
+        if (buffer && buffer->m_bPlaying) return true;
+    }
+    return false;
+}
+
 void Mixer::Render(int16_t* samples, int frames) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     while (frames > 0) {

@@ -116,6 +116,8 @@ public:
 
     // The master volume: attenuation −10000 .. 0.
     void SetMasterVolume(int32_t attenuation);
+    // True while a buffer plays (Render would mix something).
+    bool AnyPlaying();
 
     // Renders `frames` frames of 16-bit stereo (the audio callback's work).
     void Render(int16_t* samples, int frames);

@@ -427,7 +427,7 @@ int PlayStream(IArchive* archive, const std::u16string& name, int channel, bool 
     target.m_pControl = control.Detach();   // the channel's reference from here on
     switch (target.m_pControl->Start(&target, speedRatio, attenuation, pan, loop)) {
         case 1:
-            return target.m_nPlayId;
+            return WakeOutput() ? target.m_nPlayId : -1;
         case -1:
             SafeRelease(target.m_pControl);
             return -1;

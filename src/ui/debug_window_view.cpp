@@ -19,7 +19,7 @@ constexpr float kListHeight = 320.0f;
 
 void Row(const char16_t* label, const std::string& text) {
     ImGui::TextUnformatted(lib::Utf16ToUtf8(label).c_str());
-    ImGui::SameLine(kLabelColumn);
+    ImGui::SameLine(Scaled(kLabelColumn));
     ImGui::TextUnformatted(text.c_str());
 }
 
@@ -34,8 +34,8 @@ void DebugWindowView::Press(const char16_t* caption) {
 
 void DebugWindowView::DrawEdit(int edit, const char16_t* label) {
     ImGui::TextUnformatted(lib::Utf16ToUtf8(label).c_str());
-    ImGui::SameLine(kLabelColumn);
-    ImGui::SetNextItemWidth(kEditWidth);
+    ImGui::SameLine(Scaled(kLabelColumn));
+    ImGui::SetNextItemWidth(Scaled(kEditWidth));
     const std::string id = std::string("##") + T::kEditControls[edit];
     if (LimitedInputText(id.c_str(), m_edits[edit], sizeof m_edits[edit], T::kEditLimit)) {
         m_actions.Push([this, edit, text = std::string(m_edits[edit])] { m_model.Set(T::kEditControls[edit], text); });
@@ -85,7 +85,7 @@ void ListDialogView::Draw() {
     ImVec4 listBackground = ImGui::GetStyleColorVec4(ImGuiCol_FrameBg);
     listBackground.w = 1.0f;
     ImGui::PushStyleColor(ImGuiCol_FrameBg, listBackground);
-    if (ImGui::BeginListBox("##list", ImVec2(kListWidth, kListHeight))) {
+    if (ImGui::BeginListBox("##list", ImVec2(Scaled(kListWidth), Scaled(kListHeight)))) {
         for (int i = 0; i < static_cast<int>(m_screen.lines.size()); ++i) {
             ImGui::PushID(i);
             if (ImGui::Selectable(m_screen.lines[i].c_str(), i == m_screen.selected))

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lib/text.h"
+#include "port/imgui_host.h"
 
 namespace ui {
 namespace {
@@ -27,6 +28,8 @@ int LimitUnits(ImGuiInputTextCallbackData* data) {
 }
 
 }  // namespace
+
+float Scaled(float pixels) { return pixels * static_cast<float>(port::imgui_host::InterfaceScale()); }
 
 bool LimitedInputText(const char* id, char* buffer, size_t size, size_t maxUnits) {
     return ImGui::InputText(id, buffer, size, ImGuiInputTextFlags_CallbackEdit, &LimitUnits, &maxUnits);

@@ -9,6 +9,10 @@
 
 namespace ui {
 
+// A length of a dialog's design (an edit's width, a column, a slider, a picture) at the
+// scale the menus and dialogs are drawn: twice as long on a display of twice the density.
+float Scaled(float pixels);
+
 // Begins the dialog's window, centred over the game area and sized to its contents;
 // with `closeBox` the title bar has a close box, which clears *closeBox when clicked.
 // `appearing` (the first frame of the dialog) gives it the keyboard focus.  Always pair

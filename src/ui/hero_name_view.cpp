@@ -25,7 +25,7 @@ void HeroNameView::Press(const char16_t* caption) {
 void HeroNameView::DrawEdit(const char16_t* label, const char* control, char* buffer, bool focus) {
     ImGui::TextUnformatted(lib::Utf16ToUtf8(label).c_str());
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(kEditWidth);
+    ImGui::SetNextItemWidth(Scaled(kEditWidth));
     if (focus) ImGui::SetKeyboardFocusHere();
     const std::string id = std::string("##") + control;
     if (LimitedInputText(id.c_str(), buffer, kBufferSize, T::kEditLimit)) {

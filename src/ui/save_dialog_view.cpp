@@ -8,6 +8,7 @@
 #include "lib/text.h"
 #include "port/imgui_host.h"
 #include "ui/caption.h"
+#include "ui/dialog_window.h"
 #include "ui/save_dialog_view.h"
 
 namespace ui {
@@ -134,7 +135,7 @@ void SaveDialogView::DrawList() {
 }
 
 void SaveDialogView::DrawPreview() {
-    const ImVec2 size(SaveDialogScreen::kPreviewWidth, SaveDialogScreen::kPreviewHeight);
+    const ImVec2 size(Scaled(SaveDialogScreen::kPreviewWidth), Scaled(SaveDialogScreen::kPreviewHeight));
     if (m_pTexture == nullptr) m_pTexture = port::imgui_host::CreateTexture(SaveDialogScreen::kPreviewWidth,
                                                                           SaveDialogScreen::kPreviewHeight);
     if (m_nShownPreview != m_screen.previewRevision) {
@@ -157,7 +158,7 @@ void SaveDialogView::DrawCommentEdit() {
         m_nShownComment = m_screen.commentRevision;
     }
     ImGui::TextUnformatted(ShownCaption(Texts::kCommentLabel).c_str());
-    ImGui::SetNextItemWidth(SaveDialogScreen::kPreviewWidth + 40);
+    ImGui::SetNextItemWidth(Scaled(SaveDialogScreen::kPreviewWidth + 40));
     const bool enter = ImGui::InputText("##comment", m_comment, sizeof m_comment,
                                         ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit,
                                         LimitComment);

@@ -36,7 +36,7 @@ void SoundSettingsView::Draw() {
     for (int i = 0; i < 3; ++i) {
         ImGui::PushID(i);
         ImGui::TextUnformatted(lib::Utf16ToUtf8(T::kSwitchLabels[i]).c_str());
-        ImGui::SameLine(120.0f);
+        ImGui::SameLine(Scaled(120.0f));
         if (ImGui::RadioButton(on.c_str(), m_screen.on[i])) Set(T::kSwitchControls[i], "1");
         ImGui::SameLine();
         if (ImGui::RadioButton(off.c_str(), !m_screen.on[i])) Set(T::kSwitchControls[i], "0");
@@ -45,8 +45,8 @@ void SoundSettingsView::Draw() {
     ImGui::Separator();
     for (int i = 0; i < 4; ++i) {
         ImGui::TextUnformatted(lib::Utf16ToUtf8(T::kSliderLabels[i]).c_str());
-        ImGui::SameLine(120.0f);
-        ImGui::SetNextItemWidth(kSliderWidth);
+        ImGui::SameLine(Scaled(120.0f));
+        ImGui::SetNextItemWidth(Scaled(kSliderWidth));
         int value = m_screen.volume[i];
         const std::string id = std::string("##") + T::kSliderControls[i];
         if (ImGui::SliderInt(id.c_str(), &value, 0, 100)) Set(T::kSliderControls[i], std::to_string(value));

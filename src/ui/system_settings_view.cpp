@@ -52,7 +52,7 @@ void SystemSettingsView::DrawSliders() {
         ImGui::TextUnformatted(label.c_str());
         int value = m_screen.colour[i];
         const std::string id = "##" + label;
-        if (ImGui::VSliderInt(id.c_str(), ImVec2(kSliderWidth, kSliderHeight), &value, 0, 255))
+        if (ImGui::VSliderInt(id.c_str(), ImVec2(Scaled(kSliderWidth), Scaled(kSliderHeight)), &value, 0, 255))
             Set(label, std::to_string(value));
         if (const char* code = VerticalSliderKey(); *code != '\0') Set(label, code);
         ImGui::EndGroup();
@@ -60,7 +60,7 @@ void SystemSettingsView::DrawSliders() {
     ImGui::SameLine();
     const ImVec4 colour(m_screen.colour[0] / 255.0f, m_screen.colour[1] / 255.0f, m_screen.colour[2] / 255.0f, 1.0f);
     ImGui::ColorButton("##1045", colour, ImGuiColorEditFlags_NoTooltip | ImGuiColorEditFlags_NoAlpha,
-                       ImVec2(kPreviewSize, kPreviewSize));
+                       ImVec2(Scaled(kPreviewSize), Scaled(kPreviewSize)));
     if (ImGui::Button(ShownCaption(T::kDefault).c_str())) Press(T::kDefault);
 }
 

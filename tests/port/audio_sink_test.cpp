@@ -1,6 +1,7 @@
 // The headless audio sink and periodic service: the sink pulls whole blocks as virtual
 // time passes, one block ahead of the play position; the service runs once per period,
-// after the sink has pulled what is due at that moment.
+// after the sink has pulled what is due at that moment.  A suspended sink and a held
+// service do nothing until they are resumed, and then start afresh.
 #include <vector>
 
 #include "../common/headless_fixture.h"
@@ -27,6 +28,12 @@ void Pull(void* user, int16_t* samples, int frameCount) {
 void Service(void* user) {
     auto* recorder = static_cast<Recorder*>(user);
     recorder->serviceRuns.push_back({port::Milliseconds(), recorder->framesPulled});
+}
+
+// A service that holds itself at its third run, as the sound thread does after a silence.
+void ServiceHoldingItselfAtTheThirdRun(void* user) {
+    Service(user);
+    if (static_cast<Recorder*>(user)->serviceRuns.size() == 3) port::PauseService();
 }
 
 }  // namespace
@@ -96,4 +103,51 @@ TEST_F(AudioSinkTest, ServiceAloneFollowsTimedWaits) {
     ASSERT_EQ(recorder.serviceRuns.size(), 3u);
     EXPECT_EQ(recorder.serviceRuns[2].ms, 30u);
     EXPECT_FALSE(port::StartService(Service, &recorder, 0, false)) << "a zero period is refused";
+}
+
+TEST_F(AudioSinkTest, ASuspendedSinkPullsNothingAndStartsAfreshWhenResumed) {
+    Recorder recorder;
+    ASSERT_TRUE(port::OpenAudio(44100, Pull, &recorder, nullptr));
+    port::headless::Advance(100);   // blocks 0..4 (4 × 1024 frames end at 92.9 ms)
+    ASSERT_EQ(recorder.framesPulled, 5u * 1024);
+    port::SuspendAudio();
+    port::SuspendAudio();   // twice is once
+    port::headless::Advance(1000);
+    EXPECT_EQ(recorder.framesPulled, 5u * 1024) << "nothing pulled while suspended";
+
+    EXPECT_TRUE(port::ResumeAudio());
+    EXPECT_TRUE(port::ResumeAudio()) << "resuming a running sink changes nothing";
+    port::headless::Advance(1);
+    EXPECT_EQ(recorder.framesPulled, 6u * 1024) << "the first block comes at once, as after an open";
+    port::headless::Advance(46);   // 47 ms after the resume: two blocks played (46.4 ms), the third held
+    EXPECT_EQ(recorder.framesPulled, 8u * 1024);
+    for (int size : recorder.blockSizes) ASSERT_EQ(size, 1024);
+
+    port::CloseAudio();
+    EXPECT_FALSE(port::ResumeAudio()) << "a closed sink has nothing to resume";
+    port::headless::Advance(100);
+    EXPECT_EQ(recorder.framesPulled, 8u * 1024);
+}
+
+TEST_F(AudioSinkTest, AHeldServiceRunsAgainAWholePeriodAfterItsResume) {
+    Recorder recorder;
+    ASSERT_TRUE(port::StartService(ServiceHoldingItselfAtTheThirdRun, &recorder, 10, false));
+    port::ResumeService();   // not held: nothing changes
+    port::headless::Advance(500);
+    ASSERT_EQ(recorder.serviceRuns.size(), 3u) << "held from inside its third run";
+    EXPECT_EQ(recorder.serviceRuns[2].ms, 30u);
+
+    port::ResumeService();   // at 500 ms
+    port::headless::Advance(25);
+    ASSERT_EQ(recorder.serviceRuns.size(), 5u);
+    EXPECT_EQ(recorder.serviceRuns[3].ms, 510u);
+    EXPECT_EQ(recorder.serviceRuns[4].ms, 520u);
+
+    port::PauseService();
+    port::headless::Advance(100);
+    EXPECT_EQ(recorder.serviceRuns.size(), 5u) << "held from outside";
+    port::StopService();
+    port::ResumeService();
+    port::headless::Advance(100);
+    EXPECT_EQ(recorder.serviceRuns.size(), 5u) << "a stopped service stays stopped";
 }

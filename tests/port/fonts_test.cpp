@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "port/port.h"
+#include "port/utf8.h"
 
 namespace {
 
@@ -43,4 +44,22 @@ TEST(FontsTest, JapaneseFamiliesAreListedSortedAndFindable) {
     // A listed name is an installed family: it maps to its own file, not to the fallback.
     EXPECT_EQ(port::FindFont(u"IPAゴシック").path, port::FindFont(u"IPAGothic").path);
     EXPECT_EQ(port::FindFont(u"IPA明朝").path, port::FindFont(u"IPAMincho").path);
+}
+
+// The settings name their font as a Japanese system does ("ＭＳ 明朝" by default); those
+// names are listed too, so the settings' font is one of the list.  The Ｐ faces are
+// proportional and stay out of the fixed-pitch list, as IPA's P faces do.
+TEST(FontsTest, TheMappedSystemFacesAreListedByTheirPitch) {
+    const std::vector<std::u16string> fixed = port::JapaneseFontFamilies(true);
+    const std::vector<std::u16string> all = port::JapaneseFontFamilies();
+    for (const char16_t* name : {u"ＭＳ 明朝", u"ＭＳ ゴシック", u"IPAゴシック"}) {
+        EXPECT_TRUE(Contains(fixed, name)) << port::Utf16ToUtf8(name);
+        EXPECT_TRUE(Contains(all, name)) << port::Utf16ToUtf8(name);
+    }
+    for (const char16_t* name : {u"ＭＳ Ｐゴシック", u"ＭＳ Ｐ明朝", u"IPA Pゴシック"}) {
+        EXPECT_FALSE(Contains(fixed, name)) << port::Utf16ToUtf8(name);
+        EXPECT_TRUE(Contains(all, name)) << port::Utf16ToUtf8(name);
+    }
+    EXPECT_FALSE(Contains(all, u"MS Mincho")) << "one name a face";
+    EXPECT_TRUE(std::is_sorted(fixed.begin(), fixed.end()));
 }

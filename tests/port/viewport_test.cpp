@@ -53,21 +53,25 @@ TEST(ViewportTest, WindowPointsMapIntoGameCoordinates) {
     }
 }
 
+// The window opens at the density multiple that fits; the menus and dialogs are scaled by
+// the density alone, also where a larger window would not fit.
 TEST(ViewportTest, ANewWindowOpensAtTheDensityMultipleThatFits) {
     struct Case {
         float dotsPerInch;
-        int usableW, usableH, bar, multiple;
+        int usableW, usableH, bar, multiple, menuScale;
     };
     const Case cases[] = {
-        {96, 1920, 1040, 20, 1},    // an ordinary display
-        {144, 2560, 1400, 20, 2},   // 150 % rounds to twice
-        {192, 3840, 2120, 40, 2},   // a display scaled for twice the density
-        {288, 3840, 2120, 40, 3},
-        {192, 1500, 1150, 20, 1},   // twice would not fit the usable area
-        {288, 2000, 1300, 20, 2},   // three times would not fit, twice does
-        {0, 1920, 1040, 20, 1},     // no density reported
+        {96, 1920, 1040, 20, 1, 1},    // an ordinary display
+        {144, 2560, 1400, 20, 2, 2},   // 150 % rounds to twice
+        {192, 3840, 2120, 40, 2, 2},   // a display scaled for twice the density
+        {288, 3840, 2120, 40, 3, 3},
+        {192, 1500, 1150, 20, 1, 2},   // twice would not fit the usable area
+        {288, 2000, 1300, 20, 2, 3},   // three times would not fit, twice does
+        {0, 1920, 1040, 20, 1, 1},     // no density reported
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(port::internal::DensityMultiple(c.dotsPerInch, c.usableW, c.usableH, 800, 600, c.bar), c.multiple)
             << c.dotsPerInch << " dpi on " << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(port::internal::DensityScale(c.dotsPerInch), c.menuScale) << c.dotsPerInch << " dpi";
+    }
 }

@@ -13,3 +13,15 @@ set_tests_properties(sound_disk_smoke PROPERTIES
   LABELS smoke
   TIMEOUT 60
   ENVIRONMENT "SDL_AUDIODRIVER=disk;SDL_DISKAUDIOFILE=${CMAKE_CURRENT_BINARY_DIR}/sound_disk_smoke.raw")
+
+# Smoke test of the SDL output over a silence: the device is let go and opened again by the
+# next play, whose samples must all reach the disk driver's file from the first.
+add_executable(sound_disk_wake_smoke ${CMAKE_CURRENT_LIST_DIR}/disk_wake_smoke.cpp)
+target_compile_options(sound_disk_wake_smoke PRIVATE ${TAMSEL_WARNINGS})
+target_link_libraries(sound_disk_wake_smoke PRIVATE tamsel_sound)
+add_test(NAME sound_disk_wake_smoke
+         COMMAND sound_disk_wake_smoke ${CMAKE_CURRENT_BINARY_DIR}/sound_disk_wake_smoke.raw)
+set_tests_properties(sound_disk_wake_smoke PROPERTIES
+  LABELS smoke
+  TIMEOUT 60
+  ENVIRONMENT "SDL_AUDIODRIVER=disk;SDL_DISKAUDIOFILE=${CMAKE_CURRENT_BINARY_DIR}/sound_disk_wake_smoke.raw")

@@ -3,7 +3,8 @@
 // back from the X root stays whole, with its aspect, centred in what the menu bar leaves,
 // and the bar keeps its height; the pointer put on a point of the picture reaches the game
 // as that game coordinate (the session recording's `move X Y`), and a click there acts
-// on it.  On a display of twice the usual density the window opens at twice the size.
+// on it.  On a display of twice the usual density the window opens at twice the size, its
+// menus too.
 // Under a window manager, its maximise and the game's full screen (with the bar shown from
 // the top rows).
 #include <gtest/gtest.h>
@@ -184,6 +185,14 @@ TEST(WindowUnderX, OnADisplayOfTwiceTheDensityTheWindowOpensAtTwiceTheSize) {
             box = PictureBox(hand.CaptureRoot(), opened, bar);
             return box.width == 2 * kGameW && box.height == 2 * kGameH;
         }, 5000)) << "the picture is " << Describe(box);
+        // The menus are drawn at twice their size as well: the bar's rows hold text of
+        // twice the menus' 16 px, and the bar is as high as they are.
+        xvfb::Player player(game, hand, window);
+        ASSERT_TRUE(player.AwaitRows(0, [](const xvfb::Rows& rows) { return !rows.empty(); }));
+        for (const xvfb::Row& row : player.CurrentRows()) {
+            EXPECT_GE(row.height, 2 * 16) << row.label << " is not drawn at twice its size";
+            EXPECT_LE(row.y + row.height, bar) << row.label << " reaches below the bar";
+        }
         EXPECT_EQ(game.Stop(), 0);
     }
 }

@@ -37,6 +37,7 @@ struct AudioSink {
 
 struct Service {
     bool running = false;
+    bool paused = false;             // held by PauseService: no runs until resumed
     ServiceCallback callback = nullptr;
     void* user = nullptr;
     uint32_t periodMs = 0;
@@ -124,8 +125,12 @@ public:
 
     bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained) override;
     void CloseAudio() override { m_audio = AudioSink{}; }
+    void SuspendAudio() override { m_audio.open = false; }
+    bool ResumeAudio() override;
     bool StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool) override;
     void StopService() override { m_service = Service{}; }
+    void PauseService() override { m_service.paused = m_service.running; }
+    void ResumeService() override;
 
     // Control by the input script and the tests.
     void Advance(uint64_t ms);
@@ -214,9 +219,25 @@ bool HeadlessBackend::OpenAudio(int rate, AudioCallback callback, void* user, Au
     return true;
 }
 
+// The sink starts again as a device opened now would: its first block at the next pull.
+bool HeadlessBackend::ResumeAudio() {
+    if (m_audio.open) return true;
+    if (!m_audio.callback) return false;
+    m_audio.open = true;
+    m_audio.openedAtMs = m_nowMs;
+    m_audio.blocksPulled = 0;
+    return true;
+}
+
+void HeadlessBackend::ResumeService() {
+    if (!m_service.paused) return;
+    m_service.paused = false;
+    m_service.nextRunMs = m_nowMs + m_service.periodMs;
+}
+
 bool HeadlessBackend::StartService(ServiceCallback callback, void* user, uint32_t periodMs, bool) {
     if (!callback || periodMs == 0) return false;
-    m_service = Service{true, callback, user, periodMs, m_nowMs + periodMs};
+    m_service = Service{true, false, callback, user, periodMs, m_nowMs + periodMs};
     return true;
 }
 
@@ -236,11 +257,11 @@ void HeadlessBackend::PullAudioUntil(uint64_t nowMs) {
 // what is due before the service runs at the same moment, as on a real machine.
 void HeadlessBackend::Advance(uint64_t ms) {
     uint64_t end = m_nowMs + ms;
-    while (m_service.running && m_service.nextRunMs <= end) {
+    while (m_service.running && !m_service.paused && m_service.nextRunMs <= end) {
         m_nowMs = m_service.nextRunMs;
         PullAudioUntil(m_nowMs);
         m_service.nextRunMs += m_service.periodMs;
-        m_service.callback(m_service.user);  // may stop the service
+        m_service.callback(m_service.user);  // may hold or stop the service
     }
     m_nowMs = end;
     PullAudioUntil(m_nowMs);

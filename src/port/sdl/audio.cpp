@@ -3,8 +3,12 @@
 // The device is opened in the game's format (16-bit signed stereo at the asked rate); SDL
 // converts if the hardware wants another, so the mixer never sees a second format.  The
 // driver is the one SDL_AUDIODRIVER names: "disk" writes the mix to a file and "dummy"
-// consumes it at the device's pace, which tests use.  The service thread wakes every
-// period on a steady clock; a late wake-up is not made up by running twice.
+// consumes it at the device's pace, which tests use.  SDL's audio thread wakes every
+// period even for a paused device, so a suspended output closes the device and keeps the
+// audio subsystem (whose start, a sound server's connection, is the slow part) and the
+// wanted format for the reopening.  The service thread wakes every period on a steady
+// clock; a late wake-up is not made up by running twice; a held service sleeps until it
+// is resumed or stopped.
 #include <chrono>
 
 #include "port/sdl/sdl_backend.h"
@@ -29,32 +33,53 @@ bool SdlBackend::OpenAudio(int rate, AudioCallback callback, void* user, AudioFo
     }
     m_audioCallback = callback;
     m_audioUser = user;
-    SDL_AudioSpec wanted{};
-    wanted.freq = rate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
+    m_audioWanted = SDL_AudioSpec{};
+    m_audioWanted.freq = rate;
+    m_audioWanted.format = AUDIO_S16SYS;
+    m_audioWanted.channels = 2;
     // Half a headless block (11.6 ms at 44100 Hz): PlayStream to the first audible
     // sample is then at most the prefill, one period and the queued block (about 30 ms).
-    wanted.samples = static_cast<Uint16>(AudioBlockFrames(rate) / 2);
-    wanted.callback = FeedDevice;
-    wanted.userdata = this;
-    SDL_AudioSpec got{};
-    m_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
-    if (m_audioDevice == 0) {
-        Report("cannot open the sound device: %s", SDL_GetError());
+    m_audioWanted.samples = static_cast<Uint16>(AudioBlockFrames(rate) / 2);
+    m_audioWanted.callback = FeedDevice;
+    m_audioWanted.userdata = this;
+    if (!OpenAudioDevice(obtained)) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audioCallback = nullptr;
         return false;
     }
-    if (obtained) *obtained = AudioFormat{rate, 2, got.samples};
+    return true;
+}
+
+// Without allowed changes SDL converts to whatever the hardware takes, so the callback
+// always gets the wanted format, also at a reopening.
+bool SdlBackend::OpenAudioDevice(AudioFormat* obtained) {
+    SDL_AudioSpec got{};
+    m_audioDevice = SDL_OpenAudioDevice(nullptr, 0, &m_audioWanted, &got, 0);
+    if (m_audioDevice == 0) {
+        Report("cannot open the sound device: %s", SDL_GetError());
+        return false;
+    }
+    if (obtained) *obtained = AudioFormat{m_audioWanted.freq, 2, got.samples};
     SDL_PauseAudioDevice(m_audioDevice, 0);
     return true;
 }
 
-void SdlBackend::CloseAudio() {
+void SdlBackend::SuspendAudio() {
     if (m_audioDevice == 0) return;
     SDL_CloseAudioDevice(m_audioDevice);  // waits for a running callback to return
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_audioDevice = 0;
+}
+
+bool SdlBackend::ResumeAudio() {
+    if (m_audioDevice != 0) return true;
+    return m_audioCallback != nullptr && OpenAudioDevice(nullptr);
+}
+
+void SdlBackend::CloseAudio() {
+    SuspendAudio();
+    if (m_audioCallback == nullptr) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_audioCallback = nullptr;
 }
 
 void SdlBackend::LockAudio() {
@@ -75,6 +100,7 @@ bool ServiceThread::Start(ServiceCallback callback, void* user, uint32_t periodM
     m_callback = callback;
     m_user = user;
     m_stopping = false;
+    m_paused = false;
     m_thread = std::thread([this, periodMs, highPriority] { Run(periodMs, highPriority); });
     return true;
 }
@@ -89,6 +115,20 @@ void ServiceThread::Stop() {
     m_thread.join();
 }
 
+void ServiceThread::Pause() {
+    std::lock_guard lock(m_mutex);
+    m_paused = true;
+}
+
+void ServiceThread::Resume() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_paused) return;
+        m_paused = false;
+    }
+    m_wake.notify_all();
+}
+
 void ServiceThread::Run(uint32_t periodMs, bool highPriority) {
     // The two levels the game asks for, above normal and highest, are SDL's two steps
     // above normal.  SDL asks the OS (directly, or through RealtimeKit on Linux); a desktop
@@ -98,7 +138,14 @@ void ServiceThread::Run(uint32_t periodMs, bool highPriority) {
     const auto period = std::chrono::milliseconds(periodMs);
     auto next = std::chrono::steady_clock::now() + period;
     std::unique_lock lock(m_mutex);
-    while (!m_wake.wait_until(lock, next, [this] { return m_stopping; })) {
+    while (!m_stopping) {
+        if (m_paused) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_paused; });
+            next = std::chrono::steady_clock::now() + period;
+            continue;
+        }
+        // Woken early by a stop or a hold: the loop looks at which.
+        if (m_wake.wait_until(lock, next, [this] { return m_stopping || m_paused; })) continue;
         lock.unlock();
         m_callback(m_user);
         lock.lock();

@@ -29,7 +29,7 @@
 namespace port {
 namespace {
 
-constexpr float kFontPixels = 16.0f;        // the height of the system's menu text
+constexpr float kFontPixels = 16.0f;        // the height of the system's menu text at the usual density
 
 ImGuiContext* g_context = nullptr;     // made at the first frame of the window
 ImFontAtlas* g_atlas = nullptr;        // the menus' glyphs, shared by the context, ours to free
@@ -41,10 +41,15 @@ bool g_bFixedPitchLoaded = false;    // LoadFixedPitchFont ran for this context
 imgui_host::FrameHook g_hook = nullptr;
 void* g_hookUser = nullptr;
 int g_barHeight = 0;
+int g_scale = 1;            // the menus' and dialogs' multiple of their sizes (the display's density)
 bool g_inFrame = false;     // between NewFrame and Render: a second frame cannot start
 bool g_bNewInput = false;   // a mouse or keyboard event since TakeNewInput
 std::string g_composition;  // UTF-8 text the input method is composing, "" when none
 ImVec2 g_imePosition;       // top left of the focused edit's cursor, window coordinates
+
+// The menus' text height at the interface scale: the font is rasterized at that size, so
+// text on a dense display is as sharp as on any other.
+float FontPixels() { return kFontPixels * static_cast<float>(g_scale); }
 
 ImFont* LoadJapaneseFont(ImFontAtlas& atlas, const std::u16string& face) {
     FontFile font = FindFont(face);
@@ -59,7 +64,7 @@ ImFont* LoadJapaneseFont(ImFontAtlas& atlas, const std::u16string& face) {
     // time it takes to rasterize before the first frame.
     config.OversampleH = 1;
     config.PixelSnapH = true;
-    ImFont* loaded = atlas.AddFontFromFileTTF(font.path.c_str(), kFontPixels, &config, atlas.GetGlyphRangesJapanese());
+    ImFont* loaded = atlas.AddFontFromFileTTF(font.path.c_str(), FontPixels(), &config, atlas.GetGlyphRangesJapanese());
     if (loaded == nullptr) internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
     return loaded;
 }
@@ -123,6 +128,8 @@ bool EnsureContext() {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     io.ImeSetInputScreenPosFn = &SetImePosition;
+    // Paddings, spacings, roundings and borders grow with the font.
+    ImGui::GetStyle().ScaleAllSizes(static_cast<float>(g_scale));
     ImGui_ImplSDL2_InitForSDLRenderer(g_window);
     ImGui_ImplSDLRenderer_Init(g_renderer);
     // Once the glyphs are in the renderer's texture, the atlas pixels and the font file the
@@ -148,7 +155,7 @@ void TakeMouseFromWindowEvents() {
 // method's candidate window goes just below that line.
 void SetImePosition(int x, int y) {
     g_imePosition = ImVec2(static_cast<float>(x), static_cast<float>(y));
-    SDL_Rect rect{x, y, 1, static_cast<int>(kFontPixels)};
+    SDL_Rect rect{x, y, 1, static_cast<int>(FontPixels())};
     SDL_SetTextInputRect(&rect);
 }
 
@@ -222,6 +229,21 @@ void StartFontBuild() {
     // A running build owns g_atlas: it is looked at only when no build runs.
     if (g_atlasBuild.joinable() || g_atlas != nullptr) return;
     g_atlasBuild = std::jthread(&BuildMenuAtlas);
+}
+
+void SetInterfaceScale(int scale) {
+    scale = std::max(1, scale);
+    // The context, once made, keeps the scale it was made with (until its window closes).
+    if (g_context == nullptr && scale != g_scale) {
+        // The atlas built or being built is of the old size.  The build cannot be stopped
+        // midway: it is waited for (on a dense display only) and a new one started.
+        FreeAtlas();
+        // A bar reserved at the old scale (the menus' bar before the window opens) is
+        // reserved at the new one.
+        g_barHeight = g_barHeight * scale / g_scale;
+        g_scale = scale;
+        StartFontBuild();
+    }
 }
 
 void Init(SDL_Window* window, SDL_Renderer* renderer) {
@@ -327,10 +349,16 @@ void ReserveBarHeight(int pixels) {
 
 int BarHeight() { return g_barHeight; }
 
-// A frame's height in ImGui's default style: the font's line and the frame padding above
+// A frame's height in ImGui's default style at the interface scale: the font's line and the frame padding above
 // and below it (the font is the menus' face; without one ImGui's own smaller font is used,
 // and the bar then reserves its own height at its first drawing).
-int MenuBarHeight() { return static_cast<int>(kFontPixels + 2 * ImGuiStyle().FramePadding.y); }
+int MenuBarHeight() {
+    ImGuiStyle style;
+    style.ScaleAllSizes(static_cast<float>(g_scale));
+    return static_cast<int>(FontPixels() + 2 * style.FramePadding.y);
+}
+
+int InterfaceScale() { return g_scale; }
 
 bool TakeNewInput() {
     bool taken = g_bNewInput;

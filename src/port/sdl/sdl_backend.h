@@ -44,6 +44,10 @@ namespace imgui {
 // Starts building the menus' font atlas on a thread of its own (nothing when one is built
 // or being built): called as the backend starts, long before the first frame needs it.
 void StartFontBuild();
+// The whole multiple the menus and dialogs are drawn at (the display's density), told
+// before the window's first frame: the font is built at that size (anew when the build
+// under way is of another), and a bar reserved at the old scale is reserved at this one.
+void SetInterfaceScale(int scale);
 // Hosts ImGui in the window; the context itself is made at the first frame.
 void Init(SDL_Window* window, SDL_Renderer* renderer);
 // Ends the window's ImGui context, and the atlas build of a window that never drew.
@@ -76,6 +80,9 @@ class ServiceThread {
 public:
     bool Start(ServiceCallback callback, void* user, uint32_t periodMs, bool highPriority);
     void Stop();
+    // Holds the runs (also from inside the callback) until Resume; Stop ends a held thread.
+    void Pause();
+    void Resume();
     ~ServiceThread() { Stop(); }
 
 private:
@@ -85,6 +92,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
+    bool m_paused = false;
     ServiceCallback m_callback = nullptr;
     void* m_user = nullptr;
 };
@@ -127,11 +135,15 @@ public:
 
     bool OpenAudio(int rate, AudioCallback callback, void* user, AudioFormat* obtained) override;
     void CloseAudio() override;
+    void SuspendAudio() override;
+    bool ResumeAudio() override;
     void LockAudio() override;
     void UnlockAudio() override;
     bool StartService(ServiceCallback callback, void* user, uint32_t periodMs,
                       bool highPriority) override;
     void StopService() override { m_service.Stop(); }
+    void PauseService() override { m_service.Pause(); }
+    void ResumeService() override { m_service.Resume(); }
 
     // Gives the window the size of the game area plus the menu bar (window mode).
     void ApplyBarHeight();
@@ -139,6 +151,8 @@ public:
     void Mix(int16_t* samples, int frameCount);
 
 private:
+    // Opens the device in m_audioWanted and starts it; false (reported) when it cannot.
+    bool OpenAudioDevice(AudioFormat* obtained);
     Viewport GameViewport() const;
     void Upload(const PixelView& picture, const Rect& rect);
     // Clears the window and draws the whole game picture into it (not yet shown).
@@ -175,8 +189,9 @@ private:
     // before the read (a touchpad's tap) still shows as down in that one read.
     Uint32 m_buttonsPressed = 0;
 
-    SDL_AudioDeviceID m_audioDevice = 0;
-    AudioCallback m_audioCallback = nullptr;
+    SDL_AudioDeviceID m_audioDevice = 0;   // 0 while closed or suspended
+    SDL_AudioSpec m_audioWanted{};         // kept for the reopening of a suspended device
+    AudioCallback m_audioCallback = nullptr;   // set while the audio subsystem is started
     void* m_audioUser = nullptr;
     ServiceThread m_service;
 };

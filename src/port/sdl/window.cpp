@@ -59,18 +59,21 @@ void SdlBackend::Stop() {
     SDL_Quit();
 }
 
+// The density of the display the window opens on: SDL's answer, else the X server's, else
+// the usual 96 dots per inch (where nobody knows the display's density).
+float DisplayDotsPerInch() {
+    float dotsPerInch = 96.0f;
+    if (SDL_GetDisplayDPI(0, &dotsPerInch, nullptr, nullptr) == 0) return dotsPerInch;
+    const float asked = X11DotsPerInch();
+    return asked > 0.0f ? asked : 96.0f;
+}
+
 // The window's first size: the one the player left it at, else the game's size times the
-// density multiple of the display it opens on (the usual 96 dots per inch where nobody
-// knows the display's density).
-WindowSize FirstWindowSize(int width, int height, WindowSize initial) {
+// density multiple of the display it opens on.
+WindowSize FirstWindowSize(int width, int height, WindowSize initial, float dotsPerInch) {
     if (initial.width > 0 && initial.height > 0) return initial;
     const int bar = imgui_host::BarHeight();
-    float dotsPerInch = 96.0f;
     SDL_Rect usable{0, 0, width, height + bar};
-    if (SDL_GetDisplayDPI(0, &dotsPerInch, nullptr, nullptr) != 0) {
-        const float asked = X11DotsPerInch();
-        dotsPerInch = asked > 0.0f ? asked : 96.0f;
-    }
     SDL_GetDisplayUsableBounds(0, &usable);
     const int multiple = DensityMultiple(dotsPerInch, usable.w, usable.h, width, height, bar);
     return WindowSize{width * multiple, height * multiple + bar};
@@ -84,7 +87,11 @@ bool SdlBackend::OpenWindow(const std::u16string& caption, int width, int height
     }
     m_width = width;
     m_height = height;
-    m_windowSize = FirstWindowSize(width, height, initial);
+    const float dotsPerInch = DisplayDotsPerInch();
+    // The menus follow the display's density, whatever size the window has: the bar's
+    // reserved height is then the scaled one before the window's size is chosen.
+    imgui::SetInterfaceScale(DensityScale(dotsPerInch));
+    m_windowSize = FirstWindowSize(width, height, initial, dotsPerInch);
     m_sizedByPlayer = initial.width > 0 && initial.height > 0;
     m_window = SDL_CreateWindow(Utf16ToUtf8(caption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 m_windowSize.width, m_windowSize.height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);

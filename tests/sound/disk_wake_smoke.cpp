@@ -1,0 +1,99 @@
+// Smoke test of the real output over a silence: SDL's "disk" audio driver writes the mix
+// to a file (SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE=PATH, set by CTest) and starts the
+// file afresh each time the device opens.  With nothing playing the output must be let
+// go (not at once: the end of a sound must still be heard); a static sound played then
+// must open the device again, and the file must begin with every sample of the sound, from
+// its first, and be silent after it.  Prints what the wake-up took on this driver.
+//
+// Usage: sound_disk_wake_smoke OUTPUT.raw   (exit code 0 when every check holds)
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "port/port.h"
+#include "sound/device.h"
+#include "sound/device_internal.h"
+#include "sound_fixtures.h"
+
+namespace {
+
+using namespace sound_fixtures;
+
+constexpr int kRate = 44100;
+
+bool Check(bool ok, const char* what, double value) {
+    std::printf("%s %s: %.4f\n", ok ? "ok  " : "FAIL", what, value);
+    return ok;
+}
+
+std::vector<int16_t> ReadSamples(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+double MillisecondsSince(uint64_t start) {
+    return double(port::HighResCounter() - start) * 1000.0 / double(port::HighResFrequency());
+}
+
+// Waits up to `ms` for the output to be let go; the milliseconds it took, or -1.
+double AwaitSuspended(uint32_t ms) {
+    const uint64_t start = port::HighResCounter();
+    while (MillisecondsSince(start) < ms) {
+        if (sound::OutputSuspended()) return MillisecondsSince(start);
+        port::Sleep(10);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: sound_disk_wake_smoke OUTPUT.raw\n");
+        return 2;
+    }
+    port::StartOptions options;
+    options.backend = port::BackendKind::Sdl;
+    if (!port::Start(options)) return 2;
+    sound::SOUNDSTARTPARAMS params{1, kRate, 0, 2, 16, 0, 4};
+    if (sound::SoundStart(params) != sound::DS_OK || !sound::SoundPresent()) {
+        std::fprintf(stderr, "no sound device\n");
+        return 2;
+    }
+    // A quarter of a second of a tone: its samples are what the file must begin with.
+    const std::vector<uint8_t> pcm = ToPcm16(Tone(441.0, 0.25, kRate, 2, 0.5f));
+    const std::vector<uint8_t> wav = MakeWav(2, kRate, 16, pcm);
+    sound::LoadStaticSound(0, wav.data(), wav.size());
+
+    port::Sleep(500);
+    bool ok = Check(!sound::OutputSuspended(), "output still open half a second into the silence", 0.5);
+    const double suspendedAfter = AwaitSuspended(5000);
+    ok &= Check(suspendedAfter >= 0, "output let go within 5.5 s of silence (s)", (500 + suspendedAfter) / 1000);
+
+    const uint64_t wakeStart = port::HighResCounter();
+    const bool played = sound::PlayStaticSound(0);
+    const double wakeMs = MillisecondsSince(wakeStart);
+    ok &= Check(played && !sound::OutputSuspended(), "the play opened the output again", played);
+    std::printf("info the play that opened the device took %.2f ms\n", wakeMs);
+    port::Sleep(600);
+    sound::SoundStop();
+    port::Stop();
+
+    const std::vector<int16_t> written = ReadSamples(argv[1]);
+    const size_t count = pcm.size() / 2;
+    ok &= Check(written.size() >= count, "frames written since the device opened again", double(written.size()) / 2);
+    if (written.size() < count) return 1;
+    size_t same = 0;
+    while (same < count && std::memcmp(&written[same], pcm.data() + 2 * same, 2) == 0) ++same;
+    ok &= Check(same == count, "samples of the sound at the file's start, from its first", double(same));
+    size_t loud = 0;
+    for (size_t n = count; n < written.size(); ++n) loud += written[n] != 0;
+    ok &= Check(loud == 0, "samples not silent after the sound", double(loud));
+    return ok ? 0 : 1;
+}
