@@ -33,6 +33,16 @@ void TakeT255(uint8_t* row, int count) {
     }
 }
 
+// Whether the sprite leaves the pixels under its wholly transparent ones with T 255 and
+// their colour, everywhere in its place (see KeepsWhatTransparentPixelsLeave).
+bool LeavesTransparentPixels(const DxSprite& sprite) {
+    const DxSurface32* surface = sprite.Surface();
+    if (sprite.Params().flags != BLT_USEALPHA || surface == nullptr) return false;
+    const SPRITECELL& cell = sprite.Cell();
+    const RECT readable = IntersectRects(surface->ClipRect(), RECT{0, 0, surface->Width(), surface->Height()});
+    return RectContains(readable, RECT{cell.left, cell.top, cell.right, cell.bottom});
+}
+
 }  // namespace
 
 void UnderLayerCache::NoteChangesUnder(const DirtyRectList& list) {
@@ -42,9 +52,12 @@ void UnderLayerCache::NoteChangesUnder(const DirtyRectList& list) {
 }
 
 void UnderLayerCache::NoteSprite(DirtyRectList& list, const RECT& rect, bool reshaped) {
-    if (reshaped || rect != m_rcSprite) {
+    // Kept pixels taken the other way (with or without T 255) are not what is kept now.
+    const bool leaves = LeavesTransparentPixels(m_sprite);
+    if (reshaped || rect != m_rcSprite || leaves != m_bLeavesTransparent) {
         m_rcKept = RECT{0, 0, 0, 0};
         m_rcSprite = rect;
+        m_bLeavesTransparent = leaves;
     }
     if (!IsRectEmpty(rect)) list.OfferUnderCache(this);
 }
@@ -75,29 +88,31 @@ void UnderLayerCache::Capture(DxSurface32& target, const RECT& clip) {
         m_rcKept = UnionRects(area, m_rcKept);
 }
 
-bool UnderLayerCache::KeepsWhatTransparentPixelsLeave() const { return m_sprite.Params().flags == BLT_USEALPHA; }
 
 bool UnderLayerCache::Holds(const RECT& rect) const {
     return !IsRectEmpty(rect) && RectContains(m_rcKept, rect) && m_pPixels != nullptr;
 }
 
+// The same pixels as copying all of `rect` back and then the sprite's own Draw: its Blt
+// is clipped to the same rectangle (within its place, and to its ink when its transparent
+// pixels leave the kept ones), and the rest of `rect` is the kept pixels.
 void UnderLayerCache::DrawSpriteOver(DxSurface32& target, const RECT& rect) const {
+    const RECT& at = m_sprite.CurrentRect();
     const SPRITECELL& cell = m_sprite.Cell();
-    RECT source{cell.left, cell.top, cell.right, cell.bottom};
-    int x = m_sprite.CurrentRect().left, y = m_sprite.CurrentRect().top;
+    const RECT source{cell.left, cell.top, cell.right, cell.bottom};
+    const bool shows = m_sprite.IsVisible() && m_sprite.Surface() != nullptr;
+    RECT blended = shows ? IntersectRects(rect, at) : RECT{0, 0, 0, 0};
     if (KeepsWhatTransparentPixelsLeave()) {
         const RECT ink = IntersectRects(m_sprite.InkBounds(), source);
-        x += ink.left - source.left;
-        y += ink.top - source.top;
-        source = ink;
+        blended = IntersectRects(blended, OffsetRect(ink, at.left - source.left, at.top - source.top));
     }
-    const POINT origin{m_rcSprite.left, m_rcSprite.top};
-    if (IsRectEmpty(source) || m_sprite.Surface() == nullptr || !m_sprite.IsVisible()) {
-        // Nothing of the sprite shows here: the kept pixels alone.
-        CopyPixels(target, rect.left, rect.top, *m_pPixels, OffsetRect(rect, -origin.x, -origin.y));
-        return;
-    }
-    target.BltOver(x, y, m_sprite.Surface(), &source, &rect, &m_sprite.Params(), *m_pPixels, origin);
+    RECT parts[4];
+    const int count = RectsOutside(rect, blended, parts);
+    for (int i = 0; i < count; ++i)
+        CopyPixels(target, parts[i].left, parts[i].top, *m_pPixels, OffsetRect(parts[i], -m_rcSprite.left, -m_rcSprite.top));
+    if (IsRectEmpty(blended)) return;
+    target.BltOver(at.left, at.top, m_sprite.Surface(), &source, &blended, &m_sprite.Params(), *m_pPixels,
+                   POINT{m_rcSprite.left, m_rcSprite.top});
 }
 
 }  // namespace DxDraw

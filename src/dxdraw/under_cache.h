@@ -47,8 +47,11 @@ public:
     // True when the kept pixels are what the sprite leaves under its wholly transparent
     // pixels, so that a restored rectangle needs the sprite drawn only where it has ink:
     // a sprite blended as a copy with its alpha (BLT_USEALPHA alone) keeps the colour
-    // under such a pixel and takes its T 255, and reads nothing else there.
-    bool KeepsWhatTransparentPixelsLeave() const;
+    // under such a pixel and takes its T 255, and reads nothing else there.  Only when its
+    // Blt reaches every pixel of its place: a surface whose clip rectangle leaves out part
+    // of the cell writes nothing there (and shifts the rest).  Told as it stood at the
+    // last collection, so that the capture and the repaint of a frame agree.
+    bool KeepsWhatTransparentPixelsLeave() const { return m_bLeavesTransparent; }
     // Whether all of `rect` (not empty) is kept.
     bool Holds(const RECT& rect) const;
     // While drawing a rectangle the cache holds, in the sprite's place: writes `rect` of
@@ -65,6 +68,7 @@ private:
     lib::Ref<DxSurface32> m_pPixels;   // the sprite's size; (0, 0) is m_rcSprite's corner
     RECT m_rcSprite{0, 0, 0, 0};       // where the sprite was drawn when collected last
     RECT m_rcKept{0, 0, 0, 0};
+    bool m_bLeavesTransparent = false;   // see KeepsWhatTransparentPixelsLeave
 };
 
 }  // namespace DxDraw

@@ -196,6 +196,26 @@ TEST(UnderLayerCache, EveryFrameShowsWhatARepaintFromScratchShows) {
     }
 }
 
+// A text picture whose clip rectangle leaves out its first columns is blended shifted by
+// them (Blt places the readable part at the given point); a rectangle repainted from the
+// cache must come out as the same rectangle repainted the plain way, ink clipped alike.
+TEST(UnderLayerCache, AClippedPictureComesOutAsThePlainRepaintOfTheSameRectangles) {
+    Tree cached(true), plain(false);
+    for (Tree* t : {&cached, &plain}) t->text->SetClipRect(RECT{3, 0, 48, 16});
+    cached.Frame(false);
+    plain.Frame(false);
+    const int panelDraws = cached.panel->draws;
+    for (const RECT& ink : {RECT{6, 2, 12, 8}, RECT{20, 4, 30, 12}, RECT{0, 0, 9, 16}, RECT{40, 3, 48, 14}}) {
+        cached.Ink(ink, 0xFFFFFF, 200);
+        plain.Ink(ink, 0xFFFFFF, 200);
+        cached.Frame(false);
+        plain.Frame(false);
+        EXPECT_TRUE(SamePictures(*cached.screen.BackBuffer(), *plain.screen.BackBuffer()))
+            << "ink " << ink.left << "," << ink.top;
+    }
+    EXPECT_EQ(cached.panel->draws, panelDraws) << "the frames did not come from the cache";
+}
+
 // A sprite that is not part of the frame (taken out of the tree) offers no cache, so a
 // rectangle inside its old place is repainted from the views that are there now.
 TEST(UnderLayerCache, ASpriteTakenOutOfTheTreeOffersNothing) {
