@@ -15,6 +15,9 @@ bool Supports(KernelBuild build) {
     case KernelBuild::Avx2:
         __builtin_cpu_init();   // may run before the constructors that would do it
         return __builtin_cpu_supports("avx2");
+    case KernelBuild::Avx512:
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 #else
     default: return false;
 #endif
@@ -24,6 +27,7 @@ bool Supports(KernelBuild build) {
 
 const blend::KernelSet& KernelsOf(KernelBuild build) {
 #if defined(__x86_64__)
+    if (build == KernelBuild::Avx512) return blend::Avx512Kernels();
     if (build == KernelBuild::Avx2) return blend::Avx2Kernels();
     if (build == KernelBuild::Sse2) return blend::Sse2Kernels();
 #endif
@@ -31,6 +35,7 @@ const blend::KernelSet& KernelsOf(KernelBuild build) {
 }
 
 KernelBuild BestBuild() {
+    if (Supports(KernelBuild::Avx512)) return KernelBuild::Avx512;
     if (Supports(KernelBuild::Avx2)) return KernelBuild::Avx2;
     if (Supports(KernelBuild::Sse2)) return KernelBuild::Sse2;
     return KernelBuild::Scalar;

@@ -1,7 +1,11 @@
 // dxdraw/blend_kernels.h — internal interface between the Blt front end and the kernel
 // builds.  A kernel blends `count` pixels of each of `rows` rows, walking from the rows
 // given with the signed steps given; the front end chooses the order (top to bottom is
-// minus the pitch for bottom-up pictures).
+// minus the pitch for bottom-up pictures).  The destination pixels a kernel reads come
+// from `under`, which is `dst` itself for an ordinary blend; a blend over pixels kept
+// elsewhere (dxdraw/under_cache.h) reads them there and writes the result to `dst` in
+// the same pass, pixel for pixel what copying them to `dst` first and blending there
+// gives.  `under` either is `dst` or overlaps nothing the kernel writes.
 // The parameters it gets are already prepared by the front end: the level clamped into
 // the operation's range and the colour mask complete (top byte 0xFF; all ones without
 // BLT_COLORMASK).  Kernels never allocate and never read or write outside the rows given.
@@ -14,9 +18,9 @@
 
 namespace DxDraw::blend {
 
-using RowKernel = void (*)(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count,
-                           const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t srcStep,
-                           ptrdiff_t maskStep, int rows);
+using RowKernel = void (*)(uint8_t* dst, const uint8_t* under, const uint8_t* src, const uint8_t* mask,
+                           int count, const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t underStep,
+                           ptrdiff_t srcStep, ptrdiff_t maskStep, int rows);
 
 // True for the 32 mode bytes that have a kernel: operations 0-5, 10 and 11, any variant.
 constexpr bool HasKernel(uint32_t mode) {
@@ -42,6 +46,7 @@ const KernelSet& ScalarKernels();
 #if defined(__x86_64__)
 const KernelSet& Sse2Kernels();
 const KernelSet& Avx2Kernels();
+const KernelSet& Avx512Kernels();
 #endif
 
 // The kernels in use now (chosen by SelectBlendKernels / UseKernelBuild).

@@ -97,8 +97,8 @@ inline uint8_t ResultT(const BlendTables& t, int ts, int td) {
 }
 
 template <uint32_t Mode, bool UseAlpha>
-void ScalarRows(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count,
-                const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t srcStep,
+void ScalarRows(uint8_t* dst, const uint8_t* under, const uint8_t* src, const uint8_t* mask, int count,
+                const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t underStep, ptrdiff_t srcStep,
                 ptrdiff_t maskStep, int rows) {
     constexpr uint32_t kOp = Mode & BLT_OPMASK;
     const BlendTables& t = Tables();
@@ -108,15 +108,18 @@ void ScalarRows(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count
     for (int row = 0; row < rows; ++row) {
         for (int i = 0; i < count; ++i) {
             const uint8_t* s = src + i * 4;
+            const uint8_t* u = under + i * 4;
             uint8_t* d = dst + i * 4;
-            const int ts = s[3], td = d[3];
+            const int ts = s[3], td = u[3];
             const int maskValue = kOp == BLT_WIPE ? mask[i * 4] : 0;
+            // u may be d: channel c is read before it is written.
             for (int c = 0; c < 3; ++c)
-                d[c] = BlendChannel<kOp, UseAlpha>(t, s[c] & colorMask[c], d[c], ts, td,
+                d[c] = BlendChannel<kOp, UseAlpha>(t, s[c] & colorMask[c], u[c], ts, td,
                                                    maskValue, e);
             d[3] = ResultT<Mode>(t, ts, td);
         }
         dst += dstStep;
+        under += underStep;
         src += srcStep;
         if (kOp == BLT_WIPE) mask += maskStep;
     }

@@ -1,6 +1,6 @@
 // dxdraw/blend_simd.h — the SIMD kernels, written once over a set of vector operations and
-// compiled by blend_sse2.cpp (128-bit, 4 pixels a step) and blend_avx2.cpp (256-bit, 8
-// pixels a step) with their own instruction sets.  A row's last pixels that do not fill a
+// compiled by blend_sse2.cpp (128-bit, 4 pixels a step), blend_avx2.cpp (256-bit, 8 pixels
+// a step) and blend_avx512.cpp (512-bit, 16 pixels a step) with their own instruction sets.  A row's last pixels that do not fill a
 // step are blended by one more step that reads and writes only them (Ops::LoadTail,
 // Ops::StoreTail).  Pixels are widened to 16-bit lanes
 // (blue, green, red, T per pixel) where products are needed and blended with the integers
@@ -8,7 +8,7 @@
 // are computed in the lanes (w(t) = t + (t > 0)) instead of looked up.  What can be done
 // on bytes (the result's T, the saturating sums of BLT_ADD and BLT_SUB) is done on bytes.
 //
-// Everything here has internal linkage so that the two builds, made with different
+// Everything here has internal linkage so that the builds, made with different
 // instruction sets, never share a function.  Include only after defining `Ops`.
 #pragma once
 
@@ -131,9 +131,9 @@ struct SimdBlend {
     }
 
     template <uint32_t Mode, bool UseAlpha, bool FullLevel>
-    static void BlendRows(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count,
-                          const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t srcStep,
-                          ptrdiff_t maskStep, int rows) {
+    static void BlendRows(uint8_t* dst, const uint8_t* under, const uint8_t* src, const uint8_t* mask,
+                          int count, const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t underStep,
+                          ptrdiff_t srcStep, ptrdiff_t maskStep, int rows) {
         constexpr uint32_t kOp = Mode & BLT_OPMASK;
         const Consts k;
         const int level = params.level;
@@ -145,7 +145,7 @@ struct SimdBlend {
         for (int row = 0; row < rows; ++row) {
             for (int i = 0; i < whole; i += Ops::kPixels) {
                 const V s8 = Ops::And(Ops::Load(src + i * 4), colorMask);
-                const V d8 = Ops::Load(dst + i * 4);
+                const V d8 = Ops::Load(under + i * 4);
                 const V m8 = kOp == BLT_WIPE ? Ops::Load(mask + i * 4) : k.zero;
                 Ops::Store(dst + i * 4, BlendStep<Mode, UseAlpha, FullLevel>(s8, d8, m8, e, factor, offset, k));
             }
@@ -153,12 +153,13 @@ struct SimdBlend {
                 // The last pixels of the row, read and written without touching what lies
                 // past the row; the arithmetic is the same.
                 const V s8 = Ops::And(Ops::LoadTail(src + whole * 4, rest), colorMask);
-                const V d8 = Ops::LoadTail(dst + whole * 4, rest);
+                const V d8 = Ops::LoadTail(under + whole * 4, rest);
                 const V m8 = kOp == BLT_WIPE ? Ops::LoadTail(mask + whole * 4, rest) : k.zero;
                 Ops::StoreTail(dst + whole * 4, BlendStep<Mode, UseAlpha, FullLevel>(s8, d8, m8, e, factor, offset, k),
                                rest);
             }
             dst += dstStep;
+            under += underStep;
             src += srcStep;
             if (kOp == BLT_WIPE) mask += maskStep;
         }
@@ -172,15 +173,15 @@ struct SimdBlend {
     }
 
     template <uint32_t Mode, bool UseAlpha>
-    static void Rows(uint8_t* dst, const uint8_t* src, const uint8_t* mask, int count,
-                     const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t srcStep,
+    static void Rows(uint8_t* dst, const uint8_t* under, const uint8_t* src, const uint8_t* mask, int count,
+                     const BLTPARAMS& params, ptrdiff_t dstStep, ptrdiff_t underStep, ptrdiff_t srcStep,
                      ptrdiff_t maskStep, int rows) {
         constexpr uint32_t kOp = Mode & BLT_OPMASK;
         if constexpr (kOp == BLT_OPACITY) {
             // Above 256 the opacity level whitens the source exactly as BLT_BRIGHT does.
             if (params.level > 256) {
                 Rows<(Mode & ~BLT_OPMASK) | BLT_BRIGHT, UseAlpha>(
-                    dst, src, mask, count, params, dstStep, srcStep, maskStep, rows);
+                    dst, under, src, mask, count, params, dstStep, underStep, srcStep, maskStep, rows);
                 return;
             }
         }
@@ -189,9 +190,11 @@ struct SimdBlend {
         }
         if constexpr ((kOp == BLT_ADD || kOp == BLT_SUB || kOp == BLT_XOR) && !UseAlpha) {
             if (params.level == 256)
-                return BlendRows<Mode, false, true>(dst, src, mask, count, params, dstStep, srcStep, maskStep, rows);
+                return BlendRows<Mode, false, true>(dst, under, src, mask, count, params, dstStep, underStep, srcStep,
+                                                    maskStep, rows);
         }
-        BlendRows<Mode, UseAlpha, false>(dst, src, mask, count, params, dstStep, srcStep, maskStep, rows);
+        BlendRows<Mode, UseAlpha, false>(dst, under, src, mask, count, params, dstStep, underStep, srcStep, maskStep,
+                                         rows);
     }
 
     // Rows of one pixel value (Fill).

@@ -2,7 +2,7 @@
 // and the choice of kernel build.
 //
 // A mode byte names an operation (bits 0-3) and an alpha variant (bits 4-5).  Every kernel
-// of every build (portable scalar, SSE2, AVX2) computes the same integer arithmetic, so
+// of every build (portable scalar, SSE2, AVX2, AVX-512) computes the same integer arithmetic, so
 // the three builds give the same pixels bit for bit; the build only changes the speed.
 #pragma once
 
@@ -63,10 +63,11 @@ struct SPRITECELL {
 static_assert(sizeof(SPRITECELL) == 28);
 
 // The kernel builds, fastest last.
-enum class KernelBuild { Scalar, Sse2, Avx2 };
+enum class KernelBuild { Scalar, Sse2, Avx2, Avx512 };
 
-// Chooses the kernels once at start: AVX2 when the processor has it, else SSE2 on x86-64,
-// else the portable ones.  `forceScalar` (option -M) selects the portable kernels.
+// Chooses the kernels once at start: AVX-512 (its byte and word instructions) when the
+// processor has it, else AVX2, else SSE2 on x86-64, else the portable ones.
+// `forceScalar` (option -M) selects the portable kernels.
 void SelectBlendKernels(bool forceScalar);
 // The build in use (the best one the processor supports until SelectBlendKernels runs).
 KernelBuild CurrentKernelBuild();

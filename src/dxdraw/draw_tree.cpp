@@ -616,20 +616,21 @@ int DxSprite::OnMessage(int code, intptr_t arg1, intptr_t arg2) {
 }
 
 void DxSprite::Draw(PaintContext& context) {
-    const bool restored = context.resumeAt == this;
-    if (context.resumeAt != nullptr && !restored) return;
+    const bool resumed = context.resumeAt == this;
+    if (context.resumeAt != nullptr && !resumed) return;
     context.resumeAt = nullptr;
-    if (!IsVisible() || m_pSurface == nullptr || context.target == nullptr) return;
-    RECT clip = IntersectRects(m_rcCurrent, context.clip);
-    if (IsRectEmpty(clip)) return;
-    RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
-    if (!restored && m_pUnderCache) m_pUnderCache->Capture(*context.target, clip);
-    // Restored pixels are already what this sprite's wholly transparent pixels leave.
-    if (restored && m_pUnderCache->KeepsWhatTransparentPixelsLeave()) {
-        const RECT ink = IntersectRects(InkBounds(), source);
-        clip = IntersectRects(clip, OffsetRect(ink, m_rcCurrent.left - source.left, m_rcCurrent.top - source.top));
-        if (IsRectEmpty(clip)) return;
+    if (context.target == nullptr) return;
+    // The rectangle is one the cache holds (the screen asked it): what lies under the
+    // sprite comes from there, blended with the sprite on the way.
+    if (resumed) {
+        m_pUnderCache->DrawSpriteOver(*context.target, context.clip);
+        return;
     }
+    if (!IsVisible() || m_pSurface == nullptr) return;
+    const RECT clip = IntersectRects(m_rcCurrent, context.clip);
+    if (IsRectEmpty(clip)) return;
+    const RECT source{m_cell.left, m_cell.top, m_cell.right, m_cell.bottom};
+    if (m_pUnderCache) m_pUnderCache->Capture(*context.target, clip);
     context.target->Blt(m_rcCurrent.left, m_rcCurrent.top, m_pSurface, &source, &clip, &m_params);
 }
 

@@ -114,8 +114,9 @@ struct PaintContext {
     DxSurface32* target = nullptr;    // the back buffer
     RECT clip{0, 0, 0, 0};            // the rectangle being repainted
     void* owner = nullptr;            // room for the one who built the context
-    // When set, the target already holds everything drawn before this view (restored
-    // from its UnderLayerCache): views before it draw nothing, and it clears the field.
+    // When set, everything drawn before this view is kept in its UnderLayerCache, which
+    // holds all of `clip`: views before it draw nothing, and it clears the field and
+    // writes the rectangle from the kept pixels and itself.
     const ssView* resumeAt = nullptr;
 };
 

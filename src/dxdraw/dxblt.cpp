@@ -102,9 +102,33 @@ uint32_t BlendOnePixel(const BltPlan& plan, uint32_t destination, uint32_t sourc
     uint8_t dst[4], src[4];
     std::memcpy(dst, &destination, 4);
     std::memcpy(src, &source, 4);
-    plan.kernel(dst, src, nullptr, 1, plan.params, 0, 0, 0, 1);
+    plan.kernel(dst, dst, src, nullptr, 1, plan.params, 0, 0, 0, 0, 1);
     std::memcpy(&destination, dst, 4);
     return destination;
+}
+
+// `rect` of `to` becomes the pixels of `from` there, `from`'s pixel (0, 0) lying at
+// `origin` on `to`; `from` holds all of it.  The caller marks the rectangle modified.
+void CopyPixels(DxSurface32& to, const DxSurface32& from, const RECT& rect, POINT origin) {
+    if (IsRectEmpty(rect)) return;
+    const BLTPARAMS copy = PrepareParams(nullptr);
+    const int last = RectHeight(rect) - 1;
+    uint8_t* dst = to.PixelAddress(rect.left, rect.top + last);
+    blend::ActiveKernels().kernel(BLT_COPY, false)(dst, dst, from.PixelAddress(rect.left - origin.x, rect.top + last - origin.y),
+                                                  nullptr, RectWidth(rect), copy, -to.RowStep(), -to.RowStep(),
+                                                  -from.RowStep(), 0, RectHeight(rect));
+}
+
+// Runs the plan's kernel over its rows, writing from `dst` and reading the destination's
+// pixels from `under` (each with its own step), starting at row `first` of the plan's
+// rectangle and moving by `sign` rows.
+void RunPlan(const BltPlan& plan, const DxSurface& source, uint8_t* dst, ptrdiff_t dstStep, const uint8_t* under,
+             ptrdiff_t underStep, int first, int sign) {
+    const BLTPARAMS& p = plan.params;
+    const int srcY = plan.srcY + first;
+    const uint8_t* mask = plan.wipe ? p.mask->PixelAddress(plan.srcX, srcY) : nullptr;
+    plan.kernel(dst, under, source.PixelAddress(plan.srcX, srcY), mask, RectWidth(plan.to), p, dstStep, underStep,
+                sign * source.RowStep(), plan.wipe ? sign * p.mask->RowStep() : 0, RectHeight(plan.to));
 }
 
 }  // namespace
@@ -116,7 +140,6 @@ bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, c
     if (IsRectEmpty(plan.to)) return true;
     const RECT& to = plan.to;
     const int rows = RectHeight(to);
-    const BLTPARAMS& p = plan.params;
 
     // A plain picture blended with a plain source stays plain when the blend covers all
     // of it or leaves its pixel as it was.
@@ -132,12 +155,34 @@ bool DxSurface32::Blt(int x, int y, DxSurface* source, const RECT* sourceRect, c
     // of bottom-up pictures, which the prefetchers like.
     const bool upwards = !plan.readsTarget;
     const int first = upwards ? rows - 1 : 0, sign = upwards ? -1 : 1;
-    const DxSurface& from = *source;
-    plan.kernel(PixelAddress(to.left, to.top + first), from.PixelAddress(plan.srcX, plan.srcY + first),
-                plan.wipe ? p.mask->PixelAddress(plan.srcX, plan.srcY + first) : nullptr, RectWidth(to), p,
-                sign * RowStep(), sign * source->RowStep(), plan.wipe ? sign * p.mask->RowStep() : 0, rows);
+    uint8_t* dst = PixelAddress(to.left, to.top + first);
+    RunPlan(plan, *source, dst, sign * RowStep(), dst, sign * RowStep(), first, sign);
     if (staysPlain) MarkPlain(plainAfter);
     AddDirtyRect(&to);
+    return true;
+}
+
+bool DxSurface32::BltOver(int x, int y, DxSurface* source, const RECT* sourceRect, const RECT* clip,
+                          const BLTPARAMS* params, const DxSurface32& under, POINT underOrigin) {
+    const RECT area = IntersectRects(clip ? *clip : ClipRect(), Bounds(*this));
+    if (&under == this || !under.HasPicture() || !RectContains(Bounds(under), OffsetRect(area, -underOrigin.x, -underOrigin.y)))
+        return false;
+    BltPlan plan;
+    const bool planned = PlanBlt(*this, x, y, source, sourceRect, &area, params, plan);
+    if (!planned || plan.readsTarget || IsRectEmpty(plan.to)) {
+        // Nothing to blend in one pass: the copy, then whatever Blt makes of it.
+        CopyPixels(*this, under, area, underOrigin);
+        AddDirtyRect(&area);
+        return planned && Blt(x, y, source, sourceRect, &area, params);
+    }
+    RECT parts[4];
+    const int count = RectsOutside(area, plan.to, parts);
+    for (int i = 0; i < count; ++i) CopyPixels(*this, under, parts[i], underOrigin);
+    // Bottom to top, as Blt runs when the order cannot be seen.
+    const RECT from = OffsetRect(plan.to, -underOrigin.x, -underOrigin.y);
+    RunPlan(plan, *source, PixelAddress(plan.to.left, plan.to.bottom - 1), -RowStep(),
+            under.PixelAddress(from.left, from.bottom - 1), -under.RowStep(), RectHeight(plan.to) - 1, -1);
+    AddDirtyRect(&area);
     return true;
 }
 
@@ -221,8 +266,9 @@ bool RasterisePolygon(DxSurface32& target, const Vertex* vertices, int count, Dx
         for (int x = firstX; x < endX; ++x, u += stepU, v += stepV) {
             const int sx = int(std::clamp<int64_t>(u >> 16, sourceArea.left, sourceArea.right - 1));
             const int sy = int(std::clamp<int64_t>(v >> 16, sourceArea.top, sourceArea.bottom - 1));
-            kernel(target.PixelAddress(x, y), source->PixelAddress(sx, sy),
-                   wipe ? p.mask->PixelAddress(sx, sy) : nullptr, 1, p, 0, 0, 0, 1);
+            uint8_t* pixel = target.PixelAddress(x, y);
+            kernel(pixel, pixel, source->PixelAddress(sx, sy), wipe ? p.mask->PixelAddress(sx, sy) : nullptr, 1, p,
+                   0, 0, 0, 0, 1);
         }
         drawn = UnionRects(drawn, RECT{firstX, y, endX, y + 1});
     }

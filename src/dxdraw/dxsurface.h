@@ -184,6 +184,15 @@ public:
     // nothing drawn) when the clipped destination is empty.
     bool Blt(int x, int y, DxSurface* source, const RECT* sourceRect, const RECT* clip,
              const BLTPARAMS* params) override;
+    // Copying the pixels of `under` over `clip` (null: this surface's clip rectangle),
+    // `under`'s pixel (0, 0) lying at `underOrigin` on this picture, and then Blt with
+    // these arguments, made in one pass where the blend reaches (it reads the
+    // destination's pixels from `under` and writes only here); the rest of `clip` is
+    // copied.  Answers as Blt would; false with nothing drawn when `under` is this
+    // picture or does not hold all of `clip` that lies on this picture.  Whether the
+    // picture is plain (PlainPixel) is not known afterwards.
+    bool BltOver(int x, int y, DxSurface* source, const RECT* sourceRect, const RECT* clip, const BLTPARAMS* params,
+                 const DxSurface32& under, POINT underOrigin);
     // What Blt with these arguments would make of `area` when every pixel there holds
     // `pixel`, told without drawing: true when the result is known to be one value over
     // all of `area` (in `pixel`, left as it is when Blt writes nothing there), false

@@ -49,4 +49,24 @@ constexpr bool RectContains(const RECT& outer, const RECT& inner) {
                                   inner.right <= outer.right && inner.bottom <= outer.bottom);
 }
 
+// The parts of `outer` that lie outside `inner`, as at most four rectangles that do not
+// overlap (the band above, the band below, and the pieces left and right between them),
+// stored from parts[0] on; returns how many (none empty).
+constexpr int RectsOutside(const RECT& outer, const RECT& inner, RECT parts[4]) {
+    const RECT in = IntersectRects(outer, inner);
+    if (IsRectEmpty(outer)) return 0;
+    if (IsRectEmpty(in)) {
+        parts[0] = outer;
+        return 1;
+    }
+    const RECT candidates[4] = {RECT{outer.left, outer.top, outer.right, in.top},
+                                RECT{outer.left, in.bottom, outer.right, outer.bottom},
+                                RECT{outer.left, in.top, in.left, in.bottom},
+                                RECT{in.right, in.top, outer.right, in.bottom}};
+    int count = 0;
+    for (const RECT& part : candidates)
+        if (!IsRectEmpty(part)) parts[count++] = part;
+    return count;
+}
+
 }  // namespace DxDraw

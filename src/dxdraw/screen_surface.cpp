@@ -129,12 +129,12 @@ void DxScreenSurface32::Redraw(bool full, PaintContext& context, bool present) {
     PresentRects(presented);
 }
 
-// What lies under the caching sprite is copied back, then the tree is drawn from that
-// sprite up.  Should the drawing not reach the sprite after all, the rectangle is left to
-// the full repaint, which overwrites all of it.
+// The tree is drawn from the caching sprite up, the sprite writing the whole rectangle
+// from what lies under it and itself.  Should the drawing not reach the sprite after all,
+// the rectangle is left to the full repaint, which overwrites all of it.
 bool DxScreenSurface32::RepaintFromCache(PaintContext& context) {
     UnderLayerCache* cache = m_dirty.UnderCache();
-    if (cache == nullptr || !cache->Restore(*m_pBackBuffer, context.clip)) return false;
+    if (cache == nullptr || !cache->Holds(context.clip)) return false;
     context.resumeAt = &cache->Sprite();
     DxDrawGroup::Draw(context);
     const bool reached = context.resumeAt == nullptr;

@@ -77,11 +77,27 @@ void UnderLayerCache::Capture(DxSurface32& target, const RECT& clip) {
 
 bool UnderLayerCache::KeepsWhatTransparentPixelsLeave() const { return m_sprite.Params().flags == BLT_USEALPHA; }
 
-bool UnderLayerCache::Restore(DxSurface32& target, const RECT& rect) const {
-    if (IsRectEmpty(rect) || !RectContains(m_rcKept, rect) || m_pPixels == nullptr) return false;
-    const RECT from = OffsetRect(rect, -m_rcSprite.left, -m_rcSprite.top);
-    CopyPixels(target, rect.left, rect.top, *m_pPixels, from);
-    return true;
+bool UnderLayerCache::Holds(const RECT& rect) const {
+    return !IsRectEmpty(rect) && RectContains(m_rcKept, rect) && m_pPixels != nullptr;
+}
+
+void UnderLayerCache::DrawSpriteOver(DxSurface32& target, const RECT& rect) const {
+    const SPRITECELL& cell = m_sprite.Cell();
+    RECT source{cell.left, cell.top, cell.right, cell.bottom};
+    int x = m_sprite.CurrentRect().left, y = m_sprite.CurrentRect().top;
+    if (KeepsWhatTransparentPixelsLeave()) {
+        const RECT ink = IntersectRects(m_sprite.InkBounds(), source);
+        x += ink.left - source.left;
+        y += ink.top - source.top;
+        source = ink;
+    }
+    const POINT origin{m_rcSprite.left, m_rcSprite.top};
+    if (IsRectEmpty(source) || m_sprite.Surface() == nullptr || !m_sprite.IsVisible()) {
+        // Nothing of the sprite shows here: the kept pixels alone.
+        CopyPixels(target, rect.left, rect.top, *m_pPixels, OffsetRect(rect, -origin.x, -origin.y));
+        return;
+    }
+    target.BltOver(x, y, m_sprite.Surface(), &source, &rect, &m_sprite.Params(), *m_pPixels, origin);
 }
 
 }  // namespace DxDraw

@@ -6,8 +6,9 @@
 // the plain way clears it, copies the picture, blends the panel and only then blends the
 // text.  The cache holds the back buffer's pixels as they were just before the sprite was
 // drawn over them, for the part of the sprite's rectangle repainted since anything under
-// it last changed; the screen (dxdraw/screen_surface.h) copies those back and draws the
-// tree from the sprite up, which gives the same pixels as the plain repaint.
+// it last changed; the screen (dxdraw/screen_surface.h) draws the tree from the sprite
+// up, the sprite blending over those kept pixels straight into the back buffer (one
+// pass instead of a copy and a blend), which gives the same pixels as the plain repaint.
 //
 // What keeps it right: while a frame's dirty rectangles are collected (in drawing order)
 // the sprite hands the cache the rectangles collected before its own, which are every
@@ -48,9 +49,13 @@ public:
     // a sprite blended as a copy with its alpha (BLT_USEALPHA alone) keeps the colour
     // under such a pixel and takes its T 255, and reads nothing else there.
     bool KeepsWhatTransparentPixelsLeave() const;
-    // Copies the kept pixels of `rect` onto `target`; false (nothing copied) unless all of
-    // `rect` is kept.
-    bool Restore(DxSurface32& target, const RECT& rect) const;
+    // Whether all of `rect` (not empty) is kept.
+    bool Holds(const RECT& rect) const;
+    // While drawing a rectangle the cache holds, in the sprite's place: writes `rect` of
+    // `target` as copying the kept pixels there and then drawing the sprite would, the
+    // sprite blended over the kept pixels in one pass (only where it may have ink when
+    // the kept pixels are what its transparent pixels leave).
+    void DrawSpriteOver(DxSurface32& target, const RECT& rect) const;
 
     // The part of the sprite's rectangle whose pixels are kept (screen coordinates).
     const RECT& KeptArea() const { return m_rcKept; }

@@ -1,6 +1,6 @@
 // The blit front end and the blend kernels: the worked examples of each operation, the
-// clipping steps, and the exhaustive check that the scalar, SSE2 and AVX2 builds give the
-// same pixels bit for bit.
+// clipping steps, the blend over pixels kept elsewhere, and the exhaustive check that the
+// scalar, SSE2, AVX2 and AVX-512 builds give the same pixels bit for bit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,9 @@ using namespace DxDraw;
 using namespace testing_dx;
 
 namespace {
+
+// Every build; those the processor lacks are refused by UseKernelBuild.
+constexpr KernelBuild kEveryBuild[] = {KernelBuild::Scalar, KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512};
 
 // One destination pixel after blending one source pixel onto it.
 uint32_t BlendOne(uint32_t src, uint32_t dst, const BLTPARAMS& p) {
@@ -139,7 +142,7 @@ TEST(BltFrontEnd, AlongItsOwnRowsThePixelsRunLeftToRightInEveryBuild) {
     // written, as rows are read after the row above; shifted left, it is a plain shift.
     // Every build gives this, whatever it blends at once.
     const KernelBuild saved = CurrentKernelBuild();
-    for (KernelBuild build : {KernelBuild::Scalar, KernelBuild::Sse2, KernelBuild::Avx2}) {
+    for (KernelBuild build : kEveryBuild) {
         if (!UseKernelBuild(build)) continue;
         for (uint32_t mode : {BLT_COPY, BLT_ADD}) {
             for (int shift : {1, -1}) {
@@ -204,13 +207,18 @@ std::vector<uint32_t> PixelsOf(const DxSurface32& s) {
     return v;
 }
 
-TEST(BlendBuilds, ScalarSse2AndAvx2AgreeBitForBit) {
+TEST(BlendBuilds, TheScalarAndSimdBuildsAgreeBitForBit) {
     BuildGuard guard;
     std::vector<KernelBuild> builds{KernelBuild::Scalar};
-    for (KernelBuild b : {KernelBuild::Sse2, KernelBuild::Avx2})
+    for (KernelBuild b : {KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512})
         if (UseKernelBuild(b)) builds.push_back(b);
     if (builds.size() < 2) GTEST_SKIP() << "no SIMD build on this processor";
     if (builds.size() < 3) ADD_FAILURE() << "AVX2 not available: only two builds compared";
+    // Rows of every length up to two AVX2 steps and one more, and around two and three
+    // AVX-512 steps: whole steps and tails of each build.
+    std::vector<int> widths;
+    for (int width = 1; width <= 17; ++width) widths.push_back(width);
+    for (int width : {31, 32, 33, 47}) widths.push_back(width);
 
     std::mt19937 rng(20261222);
     const int levels[] = {0, 1, 127, 128, 255, 256, 257, 300, 511, 512};
@@ -218,7 +226,7 @@ TEST(BlendBuilds, ScalarSse2AndAvx2AgreeBitForBit) {
     for (uint32_t mode = 0; mode < 64; ++mode) {
         if (!blend::HasKernel(mode)) continue;
         for (uint32_t extra : {0u, BLT_USEALPHA, BLT_COLORMASK, BLT_USEALPHA | BLT_COLORMASK}) {
-            for (int width = 1; width <= 17; ++width) {
+            for (int width : widths) {
                 const int height = 1 + width % 3;
                 for (int level : levels) {
                     const auto src = RandomPixels(rng, size_t(width) * height);
@@ -251,7 +259,79 @@ TEST(BlendBuilds, ScalarSse2AndAvx2AgreeBitForBit) {
             }
         }
     }
-    EXPECT_EQ(compared, 32 * 4 * 17 * 10 * int(builds.size() - 1));
+    EXPECT_EQ(compared, 32 * 4 * int(widths.size()) * 10 * int(builds.size() - 1));
+}
+
+// [SECTION] Blending over pixels kept elsewhere
+
+// What BltOver stands for: `under`'s pixels copied over `clip` of the target, then Blt.
+bool CopyThenBlt(DxSurface32& target, DxSurface32& under, POINT origin, int x, int y, DxSurface* source,
+                 const RECT& sourceRect, const RECT& clip, const BLTPARAMS& p) {
+    for (int ty = std::max(clip.top, 0); ty < std::min(clip.bottom, target.Height()); ++ty)
+        for (int tx = std::max(clip.left, 0); tx < std::min(clip.right, target.Width()); ++tx)
+            SetPixel(target, tx, ty, Pixel(under, tx - origin.x, ty - origin.y));
+    return target.Blt(x, y, source, &sourceRect, &clip, &p);
+}
+
+// Every mode of every build, with the blend reaching only part of the clip (the rest is
+// copied) and the pixels outside the clip left alone; the source as the target itself
+// and a mode without kernel take the copy and then Blt's own answer.
+TEST(BltOver, EqualsCopyingTheKeptPixelsThenBltInEveryBuild) {
+    BuildGuard guard;
+    std::mt19937 rng(4242);
+    const int levels[] = {0, 1, 128, 255, 256, 300, 512};
+    for (KernelBuild build : kEveryBuild) {
+        if (!UseKernelBuild(build)) continue;
+        for (uint32_t mode = 0; mode < 64; ++mode) {
+            for (uint32_t extra : {0u, BLT_USEALPHA, BLT_USEALPHA | BLT_COLORMASK}) {
+                const int width = 5 + int(rng() % 19), height = 4 + int(rng() % 5);
+                const auto pixels = RandomPixels(rng, size_t(width) * height);
+                const auto sourcePixels = RandomPixels(rng, 121);
+                const auto underPixels = RandomPixels(rng, size_t(width + 6) * (height + 4));
+                auto under = SurfaceFrom(underPixels, width + 6, height + 4);
+                auto maskSurface = SurfaceFrom(RandomPixels(rng, 121), 11, 11);
+                BLTPARAMS p = Params(mode | extra, levels[rng() % std::size(levels)]);
+                p.colorMask = rng();
+                p.mask = maskSurface.get();
+                const POINT origin{-3, -2};   // the kept picture reaches past every side
+                const RECT clip{1, 1, width - 1, height};
+                const bool ontoItself = mode == 2 && extra == BLT_USEALPHA;
+                const RECT sourceRect{2, 1, 9, 4};
+                for (int x : {-4, 3, width - 3}) {
+                    auto want = SurfaceFrom(pixels, width, height), got = SurfaceFrom(pixels, width, height);
+                    auto sourceA = SurfaceFrom(sourcePixels, 11, 11), sourceB = SurfaceFrom(sourcePixels, 11, 11);
+                    DxSurface* wantSource = ontoItself ? static_cast<DxSurface*>(want.get()) : sourceA.get();
+                    DxSurface* gotSource = ontoItself ? static_cast<DxSurface*>(got.get()) : sourceB.get();
+                    const bool wantAnswer = CopyThenBlt(*want, *under, origin, x, 1, wantSource, sourceRect, clip, p);
+                    got->ClearModifiedRect();
+                    EXPECT_EQ(got->BltOver(x, 1, gotSource, &sourceRect, &clip, &p, *under, origin), wantAnswer);
+                    ASSERT_EQ(PixelsOf(*got), PixelsOf(*want))
+                        << "build " << int(build) << " mode " << mode << " flags " << std::hex << extra << std::dec
+                        << " level " << p.level << " at " << x << " over " << width << "x" << height;
+                    EXPECT_TRUE(RectContains(got->ModifiedRect(), clip));
+                }
+            }
+        }
+    }
+}
+
+TEST(BltOver, RefusesKeptPixelsThatDoNotCoverTheClipOrAreTheTarget) {
+    auto target = SurfaceFrom(std::vector<uint32_t>(48, 0x11223344u), 8, 6);
+    auto source = SurfaceFrom(std::vector<uint32_t>(16, 0x00FFFFFFu), 4, 4);
+    auto under = SurfaceFrom(std::vector<uint32_t>(35, 0x00ABCDEFu), 7, 5);
+    const BLTPARAMS p = Params(BLT_USEALPHA);
+    const RECT clip{1, 1, 8, 6};
+    EXPECT_FALSE(target->BltOver(2, 2, source.get(), nullptr, &clip, &p, *under, POINT{1, 2})) << "a row short";
+    EXPECT_FALSE(target->BltOver(2, 2, source.get(), nullptr, &clip, &p, *under, POINT{0, 1})) << "a column short";
+    EXPECT_FALSE(target->BltOver(2, 2, source.get(), nullptr, &clip, &p, *target, POINT{0, 0}));
+    EXPECT_EQ(PixelsOf(*target), std::vector<uint32_t>(48, 0x11223344u));
+    // The part of the clip off the target needs no kept pixels.
+    const RECT past{1, 1, 12, 9};
+    EXPECT_TRUE(target->BltOver(2, 2, source.get(), nullptr, &past, &p, *under, POINT{1, 1}));
+    EXPECT_EQ(Pixel(*target, 1, 1), 0x00ABCDEFu);
+    EXPECT_EQ(Pixel(*target, 7, 5), 0x00ABCDEFu);
+    EXPECT_EQ(Pixel(*target, 5, 5), 0x00FFFFFFu);
+    EXPECT_EQ(Pixel(*target, 0, 0), 0x11223344u);
 }
 
 // [SECTION] The arithmetic of every mode, written out plainly
@@ -316,7 +396,7 @@ uint32_t ReferencePixel(const BLTPARAMS& p, uint32_t src, uint32_t dst, uint32_t
 
 TEST(BlendReference, EveryKernelMatchesThePlainArithmetic) {
     std::mt19937 rng(77);
-    const int width = 13, height = 3;   // whole SIMD steps and a tail in every row
+    const int width = 21, height = 3;   // whole SIMD steps and a tail in every row, in every build
     for (uint32_t mode = 0; mode < 64; ++mode) {
         if (!blend::HasKernel(mode)) continue;
         for (uint32_t extra : {0u, BLT_USEALPHA, BLT_COLORMASK, BLT_USEALPHA | BLT_COLORMASK}) {

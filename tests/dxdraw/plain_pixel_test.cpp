@@ -137,7 +137,7 @@ TEST(BltPlain, TellsWhatTheBlendMakesOfPlainPictures) {
         {"colour mask", masked, 0x00102030, 0x00C0B0A0},
     };
     const KernelBuild saved = CurrentKernelBuild();
-    for (KernelBuild build : {KernelBuild::Scalar, KernelBuild::Sse2, KernelBuild::Avx2}) {
+    for (KernelBuild build : {KernelBuild::Scalar, KernelBuild::Sse2, KernelBuild::Avx2, KernelBuild::Avx512}) {
         if (!UseKernelBuild(build)) continue;
         for (const BlendCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + ", build " + std::to_string(int(build)));
