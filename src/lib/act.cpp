@@ -196,7 +196,13 @@ int StepACT(ACT* act) {
 int RunACTs(int first, int last) {
     if (last == -1) last = kActRoots - 1;
     int result = 0;
-    for (int i = first < 0 ? 0 : first; i <= last && i < kActRoots; ++i) result = StepACT(&g_pool[i]);
+    for (int i = first < 0 ? 0 : first; i <= last && i < kActRoots; ++i) {
+        // Most roots hold nothing most frames; their step would answer 0 (checks and all),
+        // so it is not even called.
+        const ACT& root = g_pool[i];
+        const bool idle = !root.callback && !root.lastChild && g_nCursors < kMaxStepDepth;
+        result = idle ? 0 : StepACT(&g_pool[i]);
+    }
     return result;
 }
 

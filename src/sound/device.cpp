@@ -325,7 +325,10 @@ bool WakeOutput() {
     return true;
 }
 
-bool OutputSuspended() { return Device().bOutputSuspended; }
+bool OutputSuspended() {
+    std::lock_guard<std::recursive_mutex> lock(SoundLock());
+    return Device().bOutputSuspended;
+}
 
 int SoundPresent() { return Device().bPresent ? 1 : 0; }
 
