@@ -40,8 +40,15 @@ inline void WriteScratch(const uint8_t* data, size_t size) {
     }
 }
 
-// Reads every listed member whole, through a stream and a view, and looks a few paths up.
-inline void Exercise(IArchive* archive, int depth) {
+// Members one input walks at most, those of nested archives included.  An index may list
+// many members that each name the whole file again, nesting the archive in itself: walking
+// every member of every level would open the file members³ times, minutes for one input of
+// a few KiB, without reaching any code the first few dozen members do not.
+constexpr int kMemberBudget = 64;
+
+// Reads every listed member whole, through a stream and a view, and looks a few paths up,
+// while `budget` members remain.
+inline void Exercise(IArchive* archive, int depth, int& budget) {
     static const char16_t* const kPaths[] = {u"a", u"A/b", u"./a", u".\\x.png", u"x/y/z", u"", u"/", u"a//b"};
     for (const char16_t* path : kPaths) {
         archive->Exists(path);
@@ -50,6 +57,7 @@ inline void Exercise(IArchive* archive, int depth) {
     ArchiveFileList files;
     archive->EnumFiles(files);
     for (const ARCHIVEFILEINFO& file : files) {
+        if (budget-- <= 0) return;
         if (ICompressedFile* reader = archive->OpenCompressed(file.path)) {
             std::vector<uint8_t> content(reader->GetSize());
             reader->Decompress(content.data());
@@ -69,10 +77,15 @@ inline void Exercise(IArchive* archive, int depth) {
         }
         if (depth > 0)
             if (IArchive* nested = archive->OpenSubArchive(file.path)) {
-                Exercise(nested, depth - 1);
+                Exercise(nested, depth - 1, budget);
                 nested->Release();
             }
     }
+}
+
+inline void Exercise(IArchive* archive, int depth) {
+    int budget = kMemberBudget;
+    Exercise(archive, depth, budget);
 }
 
 }  // namespace fuzz

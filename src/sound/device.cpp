@@ -10,7 +10,10 @@
 // output go (port::SuspendAudio) and holds itself, so a game waiting for a click or typing
 // a silent page has neither the device's wake-ups nor the service's.  The next play wakes
 // both before it returns; the buffer is already playing when the device opens, so the
-// first block the device pulls begins with the sound's first sample.
+// first block the device pulls begins with the sound's first sample.  Closing a device
+// waits for its last blocks to drain (SDL: two periods, some 25 ms), so the sound thread
+// does it after its pass, under the output lock alone: no sound call waits for it, only
+// a play that comes in those milliseconds (it then opens the device again).
 #include "sound/device.h"
 
 #include <algorithm>
@@ -37,6 +40,10 @@ constexpr uint32_t kServicePeriodMs = 10;
 // moments does not open and close the device for each.
 constexpr int kSilentPassesBeforeSuspend = 100;
 
+// The output over a silence: running; held by the sound thread's pass, which lets the
+// device go right after it; let go.
+enum class OutputState { Running, LettingGo, Suspended };
+
 struct StaticSound {
     std::unique_ptr<uint8_t[]> pImage;   // the WAV image as loaded
     size_t nBytes = 0;
@@ -46,7 +53,9 @@ struct StaticSound {
 struct DeviceState {
     std::recursive_mutex lock;
     bool bPresent = false;
-    bool bOutputSuspended = false;   // output let go and service held after a silence
+    // Taken inside the sound lock, or alone by the sound thread as it lets the device go.
+    std::mutex outputLock;
+    OutputState outputState = OutputState::Running;   // under the output lock
     int nSilentPasses = 0;           // sound thread passes since a buffer last played
     bool bHighPriority = false;
     int nPlayIdCounter = 0;
@@ -130,24 +139,35 @@ bool AnyBufferSounds() {
     return device.pMixer->AnyPlaying();
 }
 
-// Run from the sound thread's pass: after the silence, the output and the thread itself
-// sleep until the next play.
-void SuspendOutputAfterSilence() {
+// Run from the sound thread's pass, under the sound lock: true when the silence has lasted
+// long enough, and the thread is then held and the output marked as let go.
+bool SuspendAfterSilence() {
     DeviceState& device = Device();
     if (AnyBufferSounds()) {
         device.nSilentPasses = 0;
-        return;
+        return false;
     }
-    if (++device.nSilentPasses < kSilentPassesBeforeSuspend) return;
-    port::SuspendAudio();
+    if (++device.nSilentPasses < kSilentPassesBeforeSuspend) return false;
+    std::lock_guard<std::mutex> output(device.outputLock);
+    device.outputState = OutputState::LettingGo;
     port::PauseService();
-    device.bOutputSuspended = true;
+    return true;
 }
 
 void SoundThreadPass(void*) {
-    std::lock_guard<std::recursive_mutex> lock(SoundLock());
-    ServiceChannels();
-    SuspendOutputAfterSilence();
+    bool letGo = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(SoundLock());
+        ServiceChannels();
+        letGo = SuspendAfterSilence();
+    }
+    if (!letGo) return;
+    // Unless a play woke the output in between, the device goes now.
+    DeviceState& device = Device();
+    std::lock_guard<std::mutex> output(device.outputLock);
+    if (device.outputState != OutputState::LettingGo) return;
+    port::SuspendAudio();
+    device.outputState = OutputState::Suspended;
 }
 
 // The channel that plays `playId`, or null.
@@ -292,7 +312,7 @@ void ReleaseDevice() {
     for (StaticSound& slot : device.slots) FreeStaticSlot(slot);
     device.pMixer.reset();
     device.bPresent = false;
-    device.bOutputSuspended = false;
+    device.outputState = OutputState::Running;
     device.nSilentPasses = 0;
 }
 
@@ -310,22 +330,28 @@ void SoundStop() {
 bool WakeOutput() {
     DeviceState& device = Device();
     device.nSilentPasses = 0;
-    if (!device.bOutputSuspended) return true;
-    if (!port::ResumeAudio()) {
+    std::unique_lock<std::mutex> output(device.outputLock);
+    if (device.outputState == OutputState::Running) return true;
+    // A device the sound thread has not let go yet is still open: it simply goes on.
+    if (device.outputState == OutputState::Suspended && !port::ResumeAudio()) {
+        output.unlock();
         // The device went while it slept (unplugged, the sound server gone): the game goes
-        // on silent, as it starts without a device.  The held service takes no sound lock
-        // to end, so it is stopped here under it.
+        // on silent, as it starts without a device.  The held service needs neither lock
+        // to end, so it is stopped here under the sound lock.
         lib::DebugOutput("The sound device could not be opened again: the game runs without sound\n");
         port::StopService();
         ReleaseDevice();
         return false;
     }
     port::ResumeService();
-    device.bOutputSuspended = false;
+    device.outputState = OutputState::Running;
     return true;
 }
 
-bool OutputSuspended() { return Device().bOutputSuspended; }
+bool OutputSuspended() {
+    std::lock_guard<std::mutex> output(Device().outputLock);
+    return Device().outputState == OutputState::Suspended;
+}
 
 int SoundPresent() { return Device().bPresent ? 1 : 0; }
 

@@ -3,7 +3,8 @@
 // file afresh each time the device opens.  With nothing playing the output must be let
 // go (not at once: the end of a sound must still be heard); a static sound played then
 // must open the device again, and the file must begin with every sample of the sound, from
-// its first, and be silent after it.  Prints what the wake-up took on this driver.
+// its first, and be silent after it; the next silence lets it go again, and the sound
+// stops cleanly from there.  Prints what the wake-up took on this driver.
 //
 // Usage: sound_disk_wake_smoke OUTPUT.raw   (exit code 0 when every check holds)
 #include <cstdio>
@@ -81,7 +82,11 @@ int main(int argc, char** argv) {
     const double wakeMs = MillisecondsSince(wakeStart);
     ok &= Check(played && !sound::OutputSuspended(), "the play opened the output again", played);
     std::printf("info the play that opened the device took %.2f ms\n", wakeMs);
-    port::Sleep(600);
+    // After the sound, the next silence lets the output go again, and the held sound
+    // thread must still stop (a hang here ends the test by its time limit).
+    const double suspendedAgainAfter = AwaitSuspended(5000);
+    ok &= Check(suspendedAgainAfter >= 1000, "output let go again a second or more after the play (s)",
+                suspendedAgainAfter / 1000);
     sound::SoundStop();
     port::Stop();
 
