@@ -236,7 +236,9 @@ void CloseAudio();
 // program with nothing to play costs no wake-ups.  Nothing when the output is not open.
 void SuspendAudio();
 // Opens the suspended output again in the format it had and starts pulling at once: the
-// first block is pulled right away (headless: at the next advance, as after OpenAudio).
+// first block is pulled right away (headless: at the next advance, as after OpenAudio;
+// SDL opens a device paused, and its thread may write one period of silence before the
+// start reaches it, so a sound may begin up to a period late, as after OpenAudio).
 // True when the output runs (also when it was not suspended); false when the device
 // cannot be opened again, and the output then stays suspended until CloseAudio.
 bool ResumeAudio();

@@ -2,9 +2,10 @@
 // to a file (SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE=PATH, set by CTest) and starts the
 // file afresh each time the device opens.  With nothing playing the output must be let
 // go (not at once: the end of a sound must still be heard); a static sound played then
-// must open the device again, and the file must begin with every sample of the sound, from
-// its first, and be silent after it; the next silence lets it go again, and the sound
-// stops cleanly from there.  Prints what the wake-up took on this driver.
+// must open the device again, and the file must hold every sample of the sound, from its
+// first, starting within a period of the file's start, and silence around it; the next
+// silence lets it go again, and the sound stops cleanly from there.  Prints what the
+// wake-up took on this driver.
 //
 // Usage: sound_disk_wake_smoke OUTPUT.raw   (exit code 0 when every check holds)
 #include <cstdio>
@@ -91,14 +92,24 @@ int main(int argc, char** argv) {
     port::Stop();
 
     const std::vector<int16_t> written = ReadSamples(argv[1]);
-    const size_t count = pcm.size() / 2;
+    const size_t count = pcm.size() / 2;   // samples of the sound
     ok &= Check(written.size() >= count, "frames written since the device opened again", double(written.size()) / 2);
     if (written.size() < count) return 1;
-    size_t same = 0;
-    while (same < count && std::memcmp(&written[same], pcm.data() + 2 * same, 2) == 0) ++same;
-    ok &= Check(same == count, "samples of the sound at the file's start, from its first", double(same));
+    // SDL starts a device paused: when its thread gets round before the start, the first
+    // period it writes is silence, so the sound may begin one period (512 frames) late;
+    // from there every sample must be the sound's, from its first, and silence after it.
+    constexpr size_t kPeriodSamples = 2 * 512;
+    size_t start = 0;
+    while (start <= kPeriodSamples && start + count <= written.size() &&
+           std::memcmp(&written[start], pcm.data(), pcm.size()) != 0) {
+        start += 2;
+    }
+    const bool found = start <= kPeriodSamples && start + count <= written.size();
+    ok &= Check(found, "the whole sound, every sample, within a period of the file's start (frames late)",
+                double(start) / 2);
+    if (!found) return 1;
     size_t loud = 0;
-    for (size_t n = count; n < written.size(); ++n) loud += written[n] != 0;
-    ok &= Check(loud == 0, "samples not silent after the sound", double(loud));
+    for (size_t n = 0; n < written.size(); ++n) loud += (n < start || n >= start + count) && written[n] != 0;
+    ok &= Check(loud == 0, "samples not silent before or after the sound", double(loud));
     return ok ? 0 : 1;
 }
