@@ -6,7 +6,6 @@
 // Usage: sound_disk_smoke OUTPUT.raw WORKDIR   (exit code 0 when every check holds)
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,20 +23,10 @@ constexpr int kRate = 44100;
 constexpr double kTone = 1000.0;    // 1000 whole periods in the one-second loop
 constexpr float kLevel = 0.5f;
 
-bool Check(bool ok, const char* what, double value) {
-    std::printf("%s %s: %.4f\n", ok ? "ok  " : "FAIL", what, value);
-    return ok;
-}
-
 std::vector<float> ReadLeftChannel(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<float> left(bytes.size() / 4);
-    for (size_t n = 0; n < left.size(); ++n) {
-        int16_t value;
-        std::memcpy(&value, bytes.data() + 4 * n, 2);
-        left[n] = value / 32768.0f;
-    }
+    const std::vector<int16_t> samples = ReadPcm16File(path);
+    std::vector<float> left(samples.size() / 2);
+    for (size_t n = 0; n < left.size(); ++n) left[n] = samples[2 * n] / 32768.0f;
     return left;
 }
 

@@ -9,9 +9,6 @@
 //
 // Usage: sound_disk_wake_smoke OUTPUT.raw   (exit code 0 when every check holds)
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,19 +22,6 @@ namespace {
 using namespace sound_fixtures;
 
 constexpr int kRate = 44100;
-
-bool Check(bool ok, const char* what, double value) {
-    std::printf("%s %s: %.4f\n", ok ? "ok  " : "FAIL", what, value);
-    return ok;
-}
-
-std::vector<int16_t> ReadSamples(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-}
 
 double MillisecondsSince(uint64_t start) {
     return double(port::HighResCounter() - start) * 1000.0 / double(port::HighResFrequency());
@@ -91,7 +75,7 @@ int main(int argc, char** argv) {
     sound::SoundStop();
     port::Stop();
 
-    const std::vector<int16_t> written = ReadSamples(argv[1]);
+    const std::vector<int16_t> written = ReadPcm16File(argv[1]);
     const size_t count = pcm.size() / 2;   // samples of the sound
     ok &= Check(written.size() >= count, "frames written since the device opened again", double(written.size()) / 2);
     if (written.size() < count) return 1;

@@ -9,8 +9,10 @@
 #include <complex>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -153,6 +155,22 @@ inline std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int 
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+// The 16-bit samples of a raw PCM file as SDL's disk driver writes it (interleaved, this
+// machine's byte order); empty when it cannot be read.
+inline std::vector<int16_t> ReadPcm16File(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// One line of a smoke program's report: the check, its figure, ok or FAIL; returns `ok`.
+inline bool Check(bool ok, const char* what, double value) {
+    std::printf("%s %s: %.4f\n", ok ? "ok  " : "FAIL", what, value);
+    return ok;
 }
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
