@@ -10,10 +10,10 @@
 // text being composed is drawn at the cursor, underlined, until it is committed.
 //
 // The menus' font atlas is built on a thread of its own from the moment the backend starts
-// (rasterizing the Japanese ranges takes longer than everything else before the first
-// frame), and the ImGui context is made at the first frame, which takes the finished
-// atlas: the build runs alongside SDL's video start and the game's loading instead of
-// before them.
+// (glyph_atlas.h: even spread over several threads, the Japanese ranges take about as
+// long as SDL's video start), and the ImGui context is made at the first frame, which
+// takes the finished atlas: the build runs alongside SDL's video start instead of before
+// it.
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "port/imgui_host.h"
+#include "port/sdl/glyph_atlas.h"
 #include "port/sdl/sdl_backend.h"
 
 namespace port {
@@ -51,30 +52,19 @@ ImVec2 g_imePosition;       // top left of the focused edit's cursor, window coo
 // text on a dense display is as sharp as on any other.
 float FontPixels() { return kFontPixels * static_cast<float>(g_scale); }
 
-ImFont* LoadJapaneseFont(ImFontAtlas& atlas, const std::u16string& face) {
-    FontFile font = FindFont(face);
-    if (font.path.empty()) {
-        internal::Report("no Japanese font for the menus; ImGui's own font is used");
-        return nullptr;
-    }
-    ImFontConfig config;
-    config.FontNo = font.index;
-    // Menu and dialog text sits on whole pixels, so glyphs need no horizontal oversampling:
-    // the atlas of the Japanese ranges is a third of the default one, in memory and in the
-    // time it takes to rasterize before the first frame.
-    config.OversampleH = 1;
-    config.PixelSnapH = true;
-    ImFont* loaded = atlas.AddFontFromFileTTF(font.path.c_str(), FontPixels(), &config, atlas.GetGlyphRangesJapanese());
-    if (loaded == nullptr) internal::Report("cannot load the font '%s' for the menus", font.path.c_str());
-    return loaded;
+// The face a menu font name maps to; none (after a diagnostic line) when nothing is
+// installed, and ImGui's own font is used.
+FontFile MenuFace(const std::u16string& name) {
+    FontFile font = FindFont(name);
+    if (font.path.empty()) internal::Report("no Japanese font for the menus; ImGui's own font is used");
+    return font;
 }
 
 // The fixed-pitch face of the slot lists, made on first use: a second face of the
-// Japanese ranges doubles the atlas and the time it takes to build (some 50 ms in a debug
-// build), which no window start should pay for a list the player may never open.  The
-// atlas keeps no font data after a build, so both faces are loaded anew and the atlas
-// texture made again, between two frames.  Where both names map to one face the menus'
-// font serves.
+// Japanese ranges doubles the atlas and the time it takes to build, which no window start
+// should pay for a list the player may never open.  The atlas keeps no font data after a
+// build, so both faces are loaded anew and the atlas texture made again, between two
+// frames.  Where both names map to one face the menus' font serves.
 ImFont* LoadFixedPitchFont() {
     ImGuiIO& io = ImGui::GetIO();
     ImFont* menuFont = io.Fonts->Fonts.empty() ? nullptr : io.Fonts->Fonts[0];
@@ -83,12 +73,10 @@ ImFont* LoadFixedPitchFont() {
     if (fixed.path.empty() || (fixed.path == proportional.path && fixed.index == proportional.index)) return menuFont;
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
     io.Fonts->Clear();
-    LoadJapaneseFont(*io.Fonts, u"ＭＳ Ｐゴシック");
-    ImFont* loaded = LoadJapaneseFont(*io.Fonts, u"ＭＳ ゴシック");
+    const std::vector<ImFont*> fonts = internal::BuildJapaneseAtlas(*io.Fonts, {proportional, fixed}, FontPixels());
     ImGui_ImplSDLRenderer_CreateFontsTexture();
     io.Fonts->ClearTexData();
-    io.Fonts->ClearInputData();
-    return loaded;
+    return fonts[1];
 }
 
 void SetImePosition(int x, int y);
@@ -98,7 +86,7 @@ void SetImePosition(int x, int y);
 // on the worker no ImGui context exists (ImGui's allocator counts into the current one).
 void BuildMenuAtlas() {
     g_atlas = IM_NEW(ImFontAtlas)();
-    LoadJapaneseFont(*g_atlas, u"ＭＳ Ｐゴシック");
+    internal::BuildJapaneseAtlas(*g_atlas, {MenuFace(u"ＭＳ Ｐゴシック")}, FontPixels());
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
     g_atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -132,11 +120,10 @@ bool EnsureContext() {
     ImGui::GetStyle().ScaleAllSizes(static_cast<float>(g_scale));
     ImGui_ImplSDL2_InitForSDLRenderer(g_window);
     ImGui_ImplSDLRenderer_Init(g_renderer);
-    // Once the glyphs are in the renderer's texture, the atlas pixels and the font file the
-    // atlas keeps are of no more use: several MiB for the whole run.
+    // Once the glyphs are in the renderer's texture, the atlas pixels are of no more use:
+    // several MiB for the whole run.
     ImGui_ImplSDLRenderer_CreateFontsTexture();
     io.Fonts->ClearTexData();
-    io.Fonts->ClearInputData();
     return true;
 }
 
