@@ -161,6 +161,10 @@ DevicesRun RunWithDevices(const FrameStartOptions& options, const std::function<
     game::RegisterGameCommands();
     game::InstallTitleScreens();
     game::SetSceneParent(devices.screen);
+    // The window shows its menu bar at once, as a window with a menu does when it is
+    // shown, while the game loads its first pictures; the game's area stays black until
+    // its first frame.
+    devices.screen->PresentUnchanged();
     return RunGame(game);
 }
 
