@@ -26,6 +26,11 @@
 namespace port::internal {
 namespace {
 
+// At most this many threads rasterize (the calling one among them).  Four take the
+// Japanese ranges at 16 px from some 30 ms to 12, eight to 8; beyond that the packing and
+// the texture conversion, which stay on one thread, take most of the time.
+constexpr unsigned kMaxRasterThreads = 8;
+
 // Glyphs a rasterizing thread takes at a time: enough to keep the shared counter cold,
 // few enough that the threads finish together.
 constexpr size_t kGlyphsPerTake = 32;

@@ -17,11 +17,6 @@ struct ImFontAtlas;
 
 namespace port::internal {
 
-// At most this many threads rasterize (the calling one among them).  Four take the
-// Japanese ranges at 16 px from some 30 ms to 12, eight to 8; beyond that the packing and
-// the texture conversion, which stay on one thread, take most of the time.
-inline constexpr unsigned kMaxRasterThreads = 8;
-
 // Adds each face to `atlas` at `pixels` high with ImGui's Japanese glyph ranges (one
 // horizontal sample, advances on whole pixels, as the menus draw on whole pixels) and
 // builds the atlas to its alpha pixels.  The calling thread is the only one that touches
